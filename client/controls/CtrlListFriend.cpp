@@ -1,0 +1,204 @@
+#include "controls/CtrlListFriend.h"
+
+#include <cwchar>
+
+#include "controls/DialogBuilderCallbackEx.h"
+#include "controls/UserRowFill.h"
+#include "kernel/CommKernel.h"
+#include "model/UserMVManager.h"
+#include "model/UserObj.h"
+#include "session/CommKernelData.h"
+#include "win32/win32.h"
+
+using namespace DuiLib;
+
+namespace {
+
+CUserObj* UserOf(CControlUI* row) {
+    return row ? reinterpret_cast<CUserObj*>(row->GetTag()) : nullptr;
+}
+
+int SortIdOf(CUserObj* user) {
+    CCommKernelData* data = CCommKernel::GetInstance()->m_pData;
+    if (!user || !data || !data->m_pUserMVManager) return 0;
+    return data->m_pUserMVManager->GetUserSortId(user);
+}
+
+bool MatchesFilter(const CUserObj& user, const CDuiString& filter) {
+    if (filter.IsEmpty()) return true;
+    if (std::wcsstr(userrow::AliasText(user).c_str(), filter.GetData())) return true;
+    wchar_t id[16];
+    swprintf(id, 16, L"%d", user.userId);
+    return std::wcsstr(id, filter.GetData()) != nullptr;
+}
+
+}  // namespace
+
+CCtrlListFriend::CCtrlListFriend() = default;
+
+CCtrlListFriend::~CCtrlListFriend() = default;
+
+void CCtrlListFriend::LoadItemTemplate(LPCTSTR layout) {
+    if (m_bTemplateLoaded) return;
+    m_bTemplateLoaded = 1;
+    CDialogBuilderCallbackEx callback;
+    // Only the parsed layout is kept; the tree built on the way is not a row.
+    delete m_itemTemplate.Create(layout, nullptr, &callback, nullptr, nullptr);
+}
+
+CControlUI* CCtrlListFriend::CreateRow(CUserObj* user) {
+    if (!m_itemTemplate.IsLoaded()) return nullptr;
+    CDialogBuilderCallbackEx callback;
+    CControlUI* row = m_itemTemplate.Create(&callback, nullptr, nullptr);
+    if (row) row->SetTag(reinterpret_cast<UINT_PTR>(user));
+    return row;
+}
+
+bool CCtrlListFriend::AddUser(CUserObj* user) {
+    if (!user || !MatchesFilter(*user, m_sFilter)) return false;
+    if (m_nListType == USERLIST_ONE_ROW_PER_USER) {
+        if (m_userMap.count(user->userId)) return false;
+        m_userMap[user->userId] = user;
+    } else if (m_nListType != USERLIST_QUEUE) {
+        return false;
+    }
+    if (CControlUI* row = CreateRow(user)) Add(row);
+    return true;
+}
+
+void CCtrlListFriend::FillRow(CControlUI* row) {
+    CUserObj* user = UserOf(row);
+    if (user) userrow::FillFriendRow(m_pPaintManager, row, user, _time64(nullptr));
+}
+
+void CCtrlListFriend::RecordRow(CControlUI* row) {
+    CUserObj* user = UserOf(row);
+    if (user) m_rowUserIds[row] = user->userId;
+}
+
+int CCtrlListFriend::RowUserId(CControlUI* row) const {
+    auto it = m_rowUserIds.find(row);
+    return it == m_rowUserIds.end() ? 0 : it->second;
+}
+
+bool CCtrlListFriend::Add(CControlUI* row) {
+    if (!row) return false;
+    FillRow(row);
+    int index = m_bSorted ? GetInsertIndex(row, CompareRows) : GetCount();
+    if (!CListUI::AddAt(row, index)) return false;
+    RecordRow(row);
+    return true;
+}
+
+bool CCtrlListFriend::AddAt(CControlUI* row, int index) {
+    if (!row) return false;
+    FillRow(row);
+    if (!CListUI::AddAt(row, index)) return false;
+    RecordRow(row);
+    return true;
+}
+
+bool CCtrlListFriend::RemoveAt(int index) {
+    CControlUI* row = GetItemAt(index);
+    if (!row) return false;
+    m_rowUserIds.erase(row);
+    return CListUI::RemoveAt(index);
+}
+
+void CCtrlListFriend::RemoveAll() {
+    m_userMap.clear();
+    m_rowUserIds.clear();
+    CListUI::RemoveAll();
+}
+
+void CCtrlListFriend::RemoveUser(int userId, int nth) {
+    if (m_nListType == USERLIST_ONE_ROW_PER_USER) {
+        auto it = m_userMap.find(userId);
+        if (it == m_userMap.end()) return;
+        CUserObj* user = it->second;
+        m_userMap.erase(it);
+        RemoveByTag(reinterpret_cast<UINT_PTR>(user));
+        return;
+    }
+    if (m_nListType != USERLIST_QUEUE || nth < 0) return;
+    int seen = 0;
+    for (int i = 0; i < GetCount();) {
+        if (RowUserId(GetItemAt(i)) != userId) {
+            ++i;
+            continue;
+        }
+        if (nth == 0) {
+            RemoveAt(i);
+            continue;
+        }
+        if (++seen == nth) {
+            RemoveAt(i);
+            return;
+        }
+        ++i;
+    }
+}
+
+void CCtrlListFriend::UpdateUser(CUserObj* user) {
+    if (!user) return;
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* row = GetItemAt(i);
+        if (UserOf(row) == user) FillRow(row);
+    }
+}
+
+bool CCtrlListFriend::HasUser(int userId) const {
+    return m_userMap.count(userId) != 0;
+}
+
+int CCtrlListFriend::CountUserItemsUpTo(int userId, int lastIndex) const {
+    int n = 0;
+    for (int i = 0; i <= lastIndex && i < GetCount(); ++i)
+        if (RowUserId(GetItemAt(i)) == userId) ++n;
+    return n;
+}
+
+int CCtrlListFriend::SelectItemByTag(CUserObj* user) {
+    int index = GetItemIndexByTag(reinterpret_cast<UINT_PTR>(user));
+    if (index < 0) return -1;
+    SelectItem(index, true);
+    return index;
+}
+
+void CCtrlListFriend::SetFilter(LPCTSTR text) {
+    m_sFilter = text ? text : L"";
+}
+
+void CCtrlListFriend::RefreshSeals() {
+    const int64_t now = _time64(nullptr);
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* row = GetItemAt(i);
+        CUserObj* user = UserOf(row);
+        if (!user) continue;
+        if (CControlUI* seal = userrow::FindPart(m_pPaintManager, row, L"seal"))
+            seal->SetBkImage(userrow::SealImageAt(*user, now).c_str());
+    }
+}
+
+void CCtrlListFriend::SetUserSeal(int userId, int sealId) {
+    if (userId < 1) return;
+    const std::wstring image = userrow::SealImage(sealId);
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* row = GetItemAt(i);
+        if (RowUserId(row) != userId) continue;
+        if (CControlUI* seal = userrow::FindPart(m_pPaintManager, row, L"seal"))
+            seal->SetBkImage(image.c_str());
+    }
+}
+
+int CCtrlListFriend::CompareRows(CControlUI* a, CControlUI* b, UINT_PTR) {
+    CUserObj* ua = UserOf(a);
+    CUserObj* ub = UserOf(b);
+    const int sa = SortIdOf(ua);
+    const int sb = SortIdOf(ub);
+    if (sa != sb) return sa < sb ? -1 : 1;
+    const int ta = ua ? ua->entryValue23 : 0;
+    const int tb = ub ? ub->entryValue23 : 0;
+    if (ta != tb) return ta > tb ? -1 : 1;
+    return 0;
+}
