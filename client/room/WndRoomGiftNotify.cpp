@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogs/GiftManager.h"
+#include "controls/AnsiField.h"
 #include "controls/CtrlListFriend.h"
 #include "controls/LuckyMsgBox.h"
 #include "dialogs/AdminInput.h"
@@ -22,6 +23,7 @@
 #include "room/RoomSession.h"
 #include "room/WndRoom.h"
 #include "session/CommKernelData.h"
+#include "util/LogPrint.h"
 
 using namespace DuiLib;
 
@@ -207,7 +209,18 @@ void CWndRoom::OnLuckyGiftReward(const char* payload) {
 void CWndRoom::OnLoudspeakerMsg(const char* payload) {
     const NotifyPayload p(payload, kLoudspeakerAnswer);
     if (!p.Valid() || !m_pLabaZone) return;
-    const std::wstring block = NotifyLines::LoudspeakerBlock(p.I32(0), p.TailText(4));
+    std::string text = p.TailText(4);
+    // No sender's record holds more; a longer text costs the narrow pane tens of
+    // milliseconds of layout each.
+    if (text.size() >= static_cast<size_t>(kRoomChatMaxText)) {
+        const size_t received = text.size();
+        std::string kept(static_cast<size_t>(kRoomChatMaxText), '\0');
+        kept.resize(CopyAnsiField(&kept[0], kept.size(), text, FieldEnd::kKeepNul));
+        text.swap(kept);
+        __log_print__("tag_room: loudspeaker text of %zu bytes cut to %zu\n", received,
+                      text.size());
+    }
+    const std::wstring block = NotifyLines::LoudspeakerBlock(p.I32(0), text);
     if (!block.empty()) m_pLabaZone->WriteBlock(block.c_str(), 0);
 }
 

@@ -204,6 +204,39 @@ TEST_F(GiftsTest, LoudspeakerKinds) {
     EXPECT_TRUE(Has(Text(L"labazone"), L"[$a b$]"));
 }
 
+TEST_F(GiftsTest, ALoudspeakerTextIsCutWhereTheSendersRecordEnds) {
+    Join(1, {});
+    // The longest text a sender's record carries: its text field less the NUL.
+    const size_t most = kRoomChatMaxText - 1;
+    const std::string wide = winplat::WideToAnsi(L"大");  // two bytes
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t shown;  // characters of the text in the pane
+        bool traced;
+    } cases[] = {
+        {"as long as a sender sends", std::string(most, 'a'), most, false},
+        {"one byte longer", std::string(most + 1, 'a'), most, true},
+        {"a flood's text", std::string(8000, 'a'), most, true},
+        // The double-byte character across the end goes whole.
+        {"a character across the end", std::string(most - 1, 'a') + wide + "tail", most - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearViews();
+        TakeTrace();
+        Play({answers::LoudspeakerAnswer(2, c.text)});
+        const std::wstring text = Text(L"labazone");
+        EXPECT_EQ(Count(text, L"a"), c.shown);
+        EXPECT_FALSE(Has(text, L"大"));
+        EXPECT_FALSE(Has(text, L"tail"));
+        size_t traces = 0;
+        for (const std::string& line : TakeTrace())
+            if (line.find("loudspeaker") != std::string::npos) ++traces;
+        EXPECT_EQ(traces, c.traced ? 1u : 0u);
+    }
+}
+
 TEST_F(GiftsTest, SealsAndErasersMarkTheRows) {
     Join(1, {Member(kAlice, "alice"), Member(kBob, "bob")});
     auto sealOf = [&](int id) {
