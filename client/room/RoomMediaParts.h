@@ -1,9 +1,11 @@
 // What the room window's media part keeps for the window's life: the video window
-// manager, the panes' DrawDib handle, and the local user id the engine threads read.
+// manager, the panes' DrawDib handle, the local user id the engine threads read, and
+// the members whose picture the local user asked for.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <set>
 
 #include "room/UserVideoWndMgr.h"
 #include "win32gui/vfw.h"
@@ -21,4 +23,7 @@ public:
     HDRAWDIB m_hDrawDib = nullptr;
     // The grab callbacks run on engine threads: the id they put in for mode 1.
     std::atomic<int> m_nLocalUserId{0};
+    // Members asked for their picture (105/69, open) whose acceptance has not come and
+    // who were not closed since: only such an acceptance may open a window.
+    std::set<int> m_connAsked;
 };

@@ -12,6 +12,7 @@
 #include "room/RoomSession.h"
 #include "room/WndRoom.h"
 #include "session/CommKernelData.h"
+#include "util/LogPrint.h"
 #include "win32/text.h"
 
 using roomsession::FindRoom;
@@ -82,6 +83,13 @@ void CWndRoom::OnConnMediaResp(const char* payload) {
     CCommKernelData* data = KernelData();
     if (!p.Valid() || !data || p.I32(4) != data->GetLocalUser()->userId) return;
     const int userId = p.I32(8);
+    // Each acceptance may open a window of several megabytes: only one the local user
+    // still waits for is taken.
+    if (m_media.m_connAsked.erase(userId) == 0) {
+        __log_print__("tag_room: video acceptance of user %d, who was not asked, dropped\n",
+                      userId);
+        return;
+    }
     CUserObj* user = KnownUser(userId);
     const std::wstring alias = user ? winplat::AnsiToWide(user->alias) : std::wstring();
     if (!user) {
@@ -112,6 +120,7 @@ void CWndRoom::OnConnMediaErr(const char* payload) {
     const NotifyPayload p(payload, kConnMediaErrAnswer);
     if (!p.Valid()) return;
     const int userId = p.I32(8);
+    m_media.m_connAsked.erase(userId);
     CUserObj* user = KnownUser(userId);
     if (!user || !HasUserVideoWnd(userId)) return;
     if (!(user->flags & (USER_FLAG_VIP_MIC | USER_FLAG_SECRET_MIC | USER_FLAG_OTHER_MIC))) return;

@@ -281,9 +281,11 @@ void CWndRoom::CloseUserMedia(int userId) {
 }
 
 void CWndRoom::SendConnMediaOpen(int userId) {
+    m_media.m_connAsked.insert(userId);
     CCommKernel::GetInstance()->SendMsg_RoomConnMediaReq(m_nRoomId, userId, 1);
 }
 void CWndRoom::SendConnMediaClose(int userId) {
+    m_media.m_connAsked.erase(userId);
     CCommKernel::GetInstance()->SendMsg_RoomConnMediaReq(m_nRoomId, userId, 3);
 }
 
@@ -388,6 +390,7 @@ void CWndRoom::StartMediaSession() {
     // A rejoin without a stop would leave the old engine running.
     TearDownEngine();
     m_media.m_nLocalUserId.store(LocalUserId());
+    m_media.m_connAsked.clear();
     if (!m_pUserVideoWndMgr) InitPanes();
     CPubVideoContainerUI* panes[3] = {PublicPane(0), PublicPane(1), PublicPane(2)};
     if (m_pUserVideoWndMgr) m_pUserVideoWndMgr->SetPublicPanes(panes);
@@ -411,6 +414,8 @@ void CWndRoom::StartMediaSession() {
 
 void CWndRoom::StopMediaSession() {
     TearDownEngine();
+    // The room's answers to them will not come.
+    m_media.m_connAsked.clear();
     if (CCommKernelData* data = KernelData()) {
         data->m_UserEnv.m_bInitVideoCap = false;
         data->m_UserEnv.m_bInitAudioCap = false;

@@ -47,62 +47,132 @@ TEST_F(AdminTest, EachAnswerWritesItsHint) {
 
 TEST_F(AdminTest, VideoConnectionAnswersByMicrophone) {
     answers::UserEntry onPublic = Member(kAlice, "alice"), onVip = Member(kBob, "bob"),
-                       onSecret = Member(kCarol, "carol"), onNone = Member(504, "dan");
+                       onSecret = Member(kCarol, "carol"), onNone = Member(504, "dan"),
+                       otherVip = Member(505, "eve");
     onPublic.flags = 0x1;
     onPublic.micIndex = 0;
     onVip.flags = 0x2;
     onSecret.flags = 0x4;
-    Join(1, {onPublic, onVip, onSecret, onNone});
+    otherVip.flags = 0x2;
+    Join(1, {onPublic, onVip, onSecret, onNone, otherVip});
+    // What the local user did before the answers came.
+    enum class Asked { kNo, kYes, kThenClosed };
     struct Case {
-        Bytes frame;
+        const char* what;
+        int userId;  // the answering user
+        Asked asked;
+        std::vector<Bytes> frames;
         const wchar_t* hint;  // the whole private chat afterwards
-        int userId;           // the answering user
         bool window;          // his private window open afterwards
         bool subscribed;      // his streams in the engine afterwards (a pane or a window)
         std::vector<std::pair<int, int>> requests;  // media connection (user, operation)
+        size_t dropped;                             // trace lines of answers not taken
     } cases[] = {
-        // Alice's picture is on public pane 0 already.
-        {answers::ConnMediaRespAnswer(kRoom, kMe, kAlice), L"", kAlice, false, true, {}},
-        {answers::ConnMediaRespAnswer(kRoom, kMe, kBob),
-         L"bob 同意了你的连接!",
-         kBob,
-         true,
-         true,
-         {{kBob, 1}}},
-        // Nobody would see the secret microphone's picture: the connection is closed again.
-        {answers::ConnMediaRespAnswer(kRoom, kMe, kCarol),
+        // Her pane asked for her picture as the list came.
+        {"on a public pane already",
+         kAlice,
+         Asked::kNo,
+         {answers::ConnMediaRespAnswer(kRoom, kMe, kAlice)},
          L"",
+         false,
+         true,
+         {},
+         0},
+        {"on a VIP microphone",
+         kBob,
+         Asked::kYes,
+         {answers::ConnMediaRespAnswer(kRoom, kMe, kBob)},
+         L"bob 同意了你的连接!",
+         true,
+         true,
+         {{kBob, 1}},
+         0},
+        // Nobody would see the secret microphone's picture: the connection is closed again.
+        {"on a secret microphone",
          kCarol,
+         Asked::kYes,
+         {answers::ConnMediaRespAnswer(kRoom, kMe, kCarol)},
+         L"",
          false,
          false,
-         {{kCarol, 3}}},
-        {answers::ConnMediaRespAnswer(kRoom, kMe, 504),
-         L"dan 不在麦上,不能连接视频!",
+         {{kCarol, 3}},
+         0},
+        {"on no microphone, answered twice for one request",
          504,
+         Asked::kYes,
+         {answers::ConnMediaRespAnswer(kRoom, kMe, 504),
+          answers::ConnMediaRespAnswer(kRoom, kMe, 504)},
+         L"dan 不在麦上,不能连接视频!",
          false,
          false,
-         {}},
-        {answers::ConnMediaRespAnswer(kRoom, kMe, 777),
-         L"不在线,不能连接视频!",
+         {},
+         1},
+        // The empty alias; the page drops the lead blank.
+        {"not in the room",
          777,
+         Asked::kYes,
+         {answers::ConnMediaRespAnswer(kRoom, kMe, 777)},
+         L"不在线,不能连接视频!",
          false,
          false,
-         {}},  // empty alias; the page drops the lead blank
-        // For another requester.
-        {answers::ConnMediaRespAnswer(kRoom, kAlice, kCarol), L"", kCarol, false, false, {}},
-        // A refusal from a user whose window is not open.
-        {answers::ConnMediaErrAnswer(kRoom, kMe, kCarol), L"", kCarol, false, false, {}},
+         {},
+         0},
+        {"on a VIP microphone, never asked",
+         505,
+         Asked::kNo,
+         {answers::ConnMediaRespAnswer(kRoom, kMe, 505),
+          answers::ConnMediaRespAnswer(kRoom, kMe, 505)},
+         L"",
+         false,
+         false,
+         {},
+         2},
+        {"on a VIP microphone, closed before he answered",
+         505,
+         Asked::kThenClosed,
+         {answers::ConnMediaRespAnswer(kRoom, kMe, 505)},
+         L"",
+         false,
+         false,
+         {},
+         1},
+        {"for another requester",
+         kCarol,
+         Asked::kNo,
+         {answers::ConnMediaRespAnswer(kRoom, kAlice, kCarol)},
+         L"",
+         false,
+         false,
+         {},
+         0},
+        {"a refusal from a user whose window is not open",
+         kCarol,
+         Asked::kNo,
+         {answers::ConnMediaErrAnswer(kRoom, kMe, kCarol)},
+         L"",
+         false,
+         false,
+         {},
+         0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.userId);
-        ClearViews();
+        SCOPED_TRACE(c.what);
+        if (c.asked != Asked::kNo) room->SendConnMediaOpen(c.userId);
+        if (c.asked == Asked::kThenClosed) room->CloseUserMedia(c.userId);
         ConnRequests();
-        Play({c.frame});
+        ClearViews();
+        TakeTrace();
+        Play(c.frames);
         EXPECT_EQ(Text(L"privtextout"), std::wstring(c.hint));
         EXPECT_EQ(HasWindow(c.userId), c.window);
         EXPECT_EQ(Subscribed(c.userId), c.subscribed);
         EXPECT_EQ(ConnRequests(), c.requests);
+        size_t dropped = 0;
+        for (const std::string& line : TakeTrace())
+            if (line.find("not asked") != std::string::npos) ++dropped;
+        EXPECT_EQ(dropped, c.dropped);
     }
+    EXPECT_EQ(room->m_pUserVideoWndMgr->GetCount(), 1) << "bob's only";
 }
 
 TEST_F(AdminTest, AnswersForAPrivateWindowAlreadyOpen) {
@@ -110,6 +180,8 @@ TEST_F(AdminTest, AnswersForAPrivateWindowAlreadyOpen) {
     onVip.flags = 0x2;
     onSecret.flags = 0x4;
     Join(1, {onVip, onSecret});
+    room->SendConnMediaOpen(kBob);
+    ConnRequests();
     Play({answers::ConnMediaRespAnswer(kRoom, kMe, kBob)});
     ASSERT_TRUE(HasWindow(kBob));
     EXPECT_EQ(ConnRequests(), (std::vector<std::pair<int, int>>{{kBob, 1}}));
@@ -153,6 +225,7 @@ TEST_F(AdminTest, AnswersForAPrivateWindowAlreadyOpen) {
 
     // Her link again, and bob's (whose privilege the local user lacks) once his window is
     // open again: the open windows stay as they are, nothing is asked, nothing written.
+    room->SendConnMediaOpen(kBob);
     Play({answers::ConnMediaRespAnswer(kRoom, kMe, kBob)});
     ConnRequests();
     ClearViews();

@@ -57,6 +57,7 @@ TEST_F(HostileTest, NetworkTextReachesThePagesAsText) {
         answers::SiegeAnswer(siege),
         answers::ConnMediaRespAnswer(kRoom, kMe, kAlice),
     };
+    room->SendConnMediaOpen(kAlice);  // her answer names her
     Play(frames);
     // The gift line comes from the notice queue's timer.
     ASSERT_TRUE(Pump([&] { return Has(Text(L"pubtextout"), L"[ABCDEFGHIJKLMNOPQ]送给"); }));

@@ -192,6 +192,8 @@ public:
         // Two members on the public microphones (their panes), the third on a VIP one
         // with his private window open, and a waiting list.
         constexpr uint8_t kPublicMic = 0x1, kVipMic = 0x2, kNoIndex = 255;
+        // The window opens on his acceptance of the local user's request.
+        if (CWndRoom* room = GetRegisteredRoomWindow()) room->SendConnMediaOpen(kMembers[2]);
         Play({answers::PublicMicsAnswer({{0, 1, kMembers[0], 3}, {1, 1, kMembers[1], 3}}),
               answers::MicStateAnswer(kRoom, kMembers[0], kMembers[0], kPublicMic, 0),
               answers::MicStateAnswer(kRoom, kMembers[1], kMembers[1], kPublicMic, 1),
