@@ -23,6 +23,7 @@
 #include "fenlo/UIlib.h"
 #include "kernel/CmdRecords.h"
 #include "lobby/RoomWindowSeam.h"
+#include "room/EntranceBanners.h"
 #include "room/RoomMediaParts.h"
 #include "room/RoomMessages.h"
 
@@ -293,6 +294,8 @@ public:
     // Users whose entrance was announced in this entry of the room: whether a user is
     // new cannot be told by the list, which a search text filters.
     std::set<int> m_announcedIds;
+    // Entrance banners of the last minute: a burst of entries shows a few.
+    EntranceBanners::Pace m_bannerPace;
 
     // ===== Gift, seal, fireworks, loudspeaker, money notifications
     //       (WndRoomGiftNotify.cpp)

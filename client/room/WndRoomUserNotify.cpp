@@ -14,6 +14,7 @@
 #include "model/RoomObj.h"
 #include "model/UserObj.h"
 #include "room/ChatLines.h"
+#include "room/EntranceBanners.h"
 #include "room/NotifyLines.h"
 #include "room/NotifyPayload.h"
 #include "room/PubVideoContainerUI.h"
@@ -21,6 +22,7 @@
 #include "room/WndRoom.h"
 #include "session/CommKernelData.h"
 #include "util/LogPrint.h"
+#include "win32/clock.h"
 #include "win32/files.h"
 #include "win32/text.h"
 
@@ -119,11 +121,9 @@ void CWndRoom::AnnounceEntrance(CUserObj* user) {
             QueueFlash(desc->flashId);
         }
     }
-    for (int bit = 0; bit < 32; ++bit)
-        if ((user->entranceEffects >> bit) & 1u)
-            if (BannerExists(bit + 1)) WriteEntranceBanner(bit + 1, user);
-    if (user->levels[0] == kBannerLevel && BannerExists(kLevelBanner))
-        WriteEntranceBanner(kLevelBanner, user);
+    const int banner = EntranceBanners::Choose(
+        user->entranceEffects, user->levels[0] == kBannerLevel ? kLevelBanner : 0, BannerExists);
+    if (banner != 0 && m_bannerPace.Take(::GetTickCount())) WriteEntranceBanner(banner, user);
 
     if (m_bLoggedIn && data->m_UserEnv.m_bAutoWellcome && data->m_UserEnv.m_szAutoWelcome[0] &&
         !isMe)

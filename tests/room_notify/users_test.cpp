@@ -15,6 +15,7 @@
 #include "model/RoomObj.h"
 #include "model/UserMVManager.h"
 #include "notify_fixture.h"
+#include "room/EntranceBanners.h"
 #include "room/PopPubVideoContainerUI.h"
 #include "room/PubVideoContainerUI.h"
 #include "room/WndUserPopupVideo.h"
@@ -108,19 +109,81 @@ TEST_F(UsersTest, AUserEnteringWhileASearchTextStandsIsStillAnnounced) {
     EXPECT_TRUE(Subscribed(kBob));
 }
 
-TEST_F(UsersTest, EntranceBannersOnlyForBitsWithAPicture) {
-    // A program folder of the test's own with the picture of banner 2 only.
-    const std::filesystem::path program = std::filesystem::path(MIVORA_ARTIFACT_DIR) / "program";
-    std::filesystem::create_directories(program / "skin" / "MVChat" / "car_01");
-    std::ofstream(program / "skin" / "MVChat" / "car_01" / "star_fy_2.gif") << "GIF89a";
-    const std::wstring appPath(d->m_szAppPath);
+// A program folder of the test's own with the pictures of some banners only.
+class BannerTest : public UsersTest {
+protected:
+    void SetUp() override {
+        UsersTest::SetUp();
+        const std::filesystem::path program =
+            std::filesystem::path(MIVORA_ARTIFACT_DIR) / "program";
+        const std::filesystem::path cars = program / "skin" / "MVChat" / "car_01";
+        std::filesystem::create_directories(cars);
+        for (int car : {2, 5, 100})
+            std::ofstream(cars / ("star_fy_" + std::to_string(car) + ".gif")) << "GIF89a";
+        appPath = d->m_szAppPath;
+        wcsncpy(d->m_szAppPath, winplat::Utf8ToWide(program.string()).c_str(), 255);
+        winplat::InstallManualClock(1700000000);
+    }
+    void TearDown() override {
+        wcsncpy(d->m_szAppPath, appPath.c_str(), 255);
+        UsersTest::TearDown();
+    }
+    static answers::UserEntry Entering(int id, uint32_t effects, uint8_t level = 5) {
+        answers::UserEntry u = Member(id, "u" + std::to_string(id));
+        u.entranceEffects = static_cast<int32_t>(effects);
+        u.levels[0] = level;
+        return u;
+    }
+    std::wstring appPath;
+};
+
+TEST_F(BannerTest, AnEntryShowsItsHighestBannerThatHasAPicture) {
     Join(1, {});
-    answers::UserEntry alice = Member(kAlice, "alice");
-    alice.entranceEffects = 0x3;  // banners 1 (no picture) and 2
-    wcsncpy(d->m_szAppPath, winplat::Utf8ToWide(program.string()).c_str(), 255);
-    Play({answers::UserEnterAnswer(alice)});
-    wcsncpy(d->m_szAppPath, appPath.c_str(), 255);
-    EXPECT_EQ(Count(Text(L"pubtextout"), L"alice(501) 华丽登场"), 1u) << "banner 2 only";
+    struct Case {
+        const char* what;
+        uint32_t effects;
+        uint8_t level;
+        int banner;  // 0: none
+    } cases[] = {
+        {"banners 1 (no picture) and 2", 0x3, 5, 2},        {"every bit", 0xFFFFFFFF, 5, 5},
+        {"only banner 1, which has no picture", 0x1, 5, 0}, {"level 38 without bits", 0, 38, 100},
+        {"level 38 with every bit", 0xFFFFFFFF, 38, 100},
+    };
+    int id = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearViews();
+        Play({answers::UserEnterAnswer(Entering(++id, c.effects, c.level))});
+        const std::wstring text = Text(L"pubtextout"), html = Html(L"pubtextout");
+        EXPECT_EQ(Count(text, L"华丽登场"), c.banner ? 1u : 0u);
+        if (c.banner) {
+            EXPECT_TRUE(Has(html, L"star_fy_" + std::to_wstring(c.banner) + L".gif"));
+        }
+        winplat::AdvanceManualClock(60000);  // no bound between the cases
+    }
+}
+
+TEST_F(BannerTest, ABurstOfEntriesShowsAFewBannersAMinute) {
+    Join(1, {});
+    std::vector<Bytes> burst;
+    for (int id = 600; id < 640; ++id)
+        burst.push_back(answers::UserEnterAnswer(Entering(id, 0xFFFFFFFF)));
+    Play(burst);
+    const size_t shown = EntranceBanners::Pace::kPerMinute;
+    EXPECT_EQ(Count(Text(L"pubtextout"), L"华丽登场"), shown);
+    EXPECT_EQ(Count(Text(L"pubtextout"), L"来到本房间"), 40u) << "every entry is announced";
+
+    // Within the same minute no more; a minute after the first, again a few.
+    ClearViews();
+    winplat::AdvanceManualClock(30000);
+    Play({answers::UserEnterAnswer(Entering(640, 0xFFFFFFFF))});
+    EXPECT_EQ(Count(Text(L"pubtextout"), L"华丽登场"), 0u);
+    winplat::AdvanceManualClock(30000);
+    burst.clear();
+    for (int id = 641; id < 681; ++id)
+        burst.push_back(answers::UserEnterAnswer(Entering(id, 0xFFFFFFFF)));
+    Play(burst);
+    EXPECT_EQ(Count(Text(L"pubtextout"), L"华丽登场"), shown);
 }
 
 TEST_F(UsersTest, MicrophoneChangesByStateAndActor) {
