@@ -183,7 +183,11 @@ LRESULT CWndRoom::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
          }},
         {UM_EFFECT_PLAYER_MISSING,
          [](CWndRoom& w, WPARAM, LPARAM, BOOL&) -> LRESULT {
-             w.InsertHintLine(1, 1, L"无法播放礼物特效：特效播放程序不存在！");
+             // Told once a room: every effect of a flood fails alike.
+             if (w.m_nRoomId != 0 && w.m_nEffectMissingToldRoom != w.m_nRoomId) {
+                 w.m_nEffectMissingToldRoom = w.m_nRoomId;
+                 w.InsertHintLine(1, 1, L"无法播放礼物特效：特效播放程序不存在！");
+             }
              return 0;
          }},
     };

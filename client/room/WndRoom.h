@@ -314,6 +314,8 @@ public:
     void OnMoneyOpFailed() override;
     // Tells the open exchange dialog that the balances changed (WndRoomAdminDialogs.cpp).
     void RefreshExchangeBalance();
+    // The room in which a missing effect player was told (WndRoom.cpp): once a room.
+    int m_nEffectMissingToldRoom = 0;
 
     // ===== Administration answers (WndRoomAdmin.cpp)
     void OnSetRoomNoticeResp(int result) override;

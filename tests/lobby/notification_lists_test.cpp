@@ -38,7 +38,8 @@ bool Freed(UINT id) {
 }
 
 bool PostsItsPayload(const AnswerEntry& e) {
-    return e.handler == comm::dispatch::PostCopy0 || e.handler == comm::dispatch::PostCopyRoom0 ||
+    return e.handler == comm::dispatch::PostCopy0 ||
+           e.handler == comm::dispatch::PostCopyIfCurrentRoom0 ||
            e.handler == comm::dispatch::PostCopyIfRoom0;
 }
 

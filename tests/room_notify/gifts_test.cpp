@@ -5,6 +5,7 @@
 
 #include "controls/CtrlListFriend.h"
 #include "controls/LuckyMsgBox.h"
+#include "lobby/WndLobby.h"
 #include "notify_fixture.h"
 #include "room/ChatLines.h"
 #include "room/NotifyLines.h"
@@ -234,6 +235,22 @@ TEST_F(GiftsTest, ALoudspeakerTextIsCutWhereTheSendersRecordEnds) {
         for (const std::string& line : TakeTrace())
             if (line.find("loudspeaker") != std::string::npos) ++traces;
         EXPECT_EQ(traces, c.traced ? 1u : 0u);
+    }
+}
+
+TEST_F(GiftsTest, AMissingEffectPlayerIsToldOnceARoom) {
+    // The player's thread tells each effect it could not start; a flood of effects
+    // would fill the pane where kicks and refusals are told.
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        Join(1, {});
+        ClearViews();
+        for (int i = 0; i < 50; ++i)
+            ::PostMessageW(room->GetHWND(), UM_EFFECT_PLAYER_MISSING, 0, 0);
+        PumpPending();
+        EXPECT_EQ(Count(Text(L"privtextout"), L"无法播放礼物特效：特效播放程序不存在！"), 1u);
+        lobby->LeaveCurrentRoom();
+        PumpPending();
     }
 }
 

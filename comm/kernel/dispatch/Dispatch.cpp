@@ -78,10 +78,10 @@ const AnswerEntry kAnswers[] = {
     {kMainRoom, 49, 84, UM_TRADE_GIFT_NOTIFY, PostCopy0},  // three names to 84
     {kMainRoom, 55, 16, UM_TRADE_FIREWORKS_OK, OnFireworksBought},
     {kMainRoom, 56, 16, UM_TRADE_FIREWORKS_FAILED, OnFireworksFailed},
-    {kMainRoom, 57, 36, UM_FIREWORKS_PICKED, OnFireworksPicked},  // gift id at 32
-    {kMainRoom, 59, 12, UM_PLAY_FIREWORKS_NOTIFY, PostCopyRoom0},
-    {kMainRoom, 60, 12, UM_LUCKY_GIFT_REWARD, OnLuckyGift},  // + 2 per multiplier
-    {kMainRoom, 61, 5, UM_LOUDSPEAKER_MSG, PostCopy0},       // kind, then the text
+    {kMainRoom, 57, 36, UM_FIREWORKS_PICKED, OnFireworksPicked},            // gift id at 32
+    {kMainRoom, 59, 12, UM_PLAY_FIREWORKS_NOTIFY, PostCopyIfCurrentRoom0},  // starts a player
+    {kMainRoom, 60, 12, UM_LUCKY_GIFT_REWARD, OnLuckyGift},                 // + 2 per multiplier
+    {kMainRoom, 61, 5, UM_LOUDSPEAKER_MSG, PostCopy0},                      // kind, then the text
     {kMainRoom, 62, 24, UM_MY_WEALTH_CHANGED, OnMyWealth},
     {kMainRoom, 94, 8, UM_SEND_SEAL_FAILED, OnSendSealFailed},
     {kMainRoom, 95, 16, UM_SEAL_NOTIFY, OnSeal},
@@ -213,8 +213,8 @@ bool PostCopy0(const Context& c, const Payload& p, const AnswerEntry& e) {
     return true;
 }
 
-bool PostCopyRoom0(const Context& c, const Payload& p, const AnswerEntry& e) {
-    c.PostCopy(e.msg, W(p.I32(0)), p);
+bool PostCopyIfCurrentRoom0(const Context& c, const Payload& p, const AnswerEntry& e) {
+    if (p.I32(0) == c.CurRoomId() && c.CurrentRoom()) c.PostCopy(e.msg, W(p.I32(0)), p);
     return true;
 }
 
