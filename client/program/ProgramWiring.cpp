@@ -13,11 +13,28 @@
 #include "lobby/SkinChooserOpen.h"
 #include "room/WndRoom.h"
 
+namespace {
+
+// The windows behind app/LaterWindows.h: each built by the file of its floor.
+class CProgramLaterWindows final : public LaterWindowHooksT {
+public:
+    bool RunRegister(HWND parent, std::wstring& account, std::wstring& password) override {
+        return RunUserRegisterWindowImpl(parent, account, password);
+    }
+    void OpenUserSetting() override { OpenUserSettingWindowImpl(); }
+    void OpenSkinChooser() override { OpenSkinChooserWindowImpl(); }
+    void RunFinder(HWND lobby) override { RunFinderWindowImpl(lobby); }
+    void OpenGame(HWND lobby, const std::wstring& url, const std::wstring& title) override {
+        OpenGameWindowImpl(lobby, url, title);
+    }
+};
+
+}  // namespace
+
 void InstallProgramWiring() {
-    SetLobbyLink(LobbyWindowLink());
-    SetEntryWindows(LobbyEntryWindows());
-    LaterWindowHooks() =
-        LaterWindowHooksT{RunUserRegisterWindowImpl, OpenUserSettingWindowImpl,
-                          OpenSkinChooserWindowImpl, RunFinderWindowImpl, OpenGameWindowImpl};
+    static CProgramLaterWindows laterWindows;
+    SetLobbyLink(&LobbyWindowLink());
+    SetEntryWindows(&LobbyEntryWindows());
+    SetLaterWindowHooks(&laterWindows);
     SetRoomWindowFactory(CreateRoomWindowObject);
 }

@@ -10,10 +10,20 @@
 #include "app/LobbyLink.h"
 #include "program/ProgramWiring.h"
 
+namespace {
+
+// Whether a seam has something installed, read through its one setter.
+template <class Seam>
+bool Installed(Seam* (*set)(Seam*)) {
+    Seam* current = set(nullptr);
+    set(current);
+    return current != nullptr;
+}
+
 TEST(UnwiredSeamsTest, AnswerAsWithoutALobbyAndTheWiringFillsThemAgain) {
-    SetLobbyLink(LobbyLinkT{});
-    SetEntryWindows(EntryWindowsT{});
-    LaterWindowHooks() = LaterWindowHooksT{};
+    SetLobbyLink(nullptr);
+    SetEntryWindows(nullptr);
+    SetLaterWindowHooks(nullptr);
 
     EXPECT_FALSE(HasLobbyWindow());
     EXPECT_EQ(LobbyWindowHandle(), nullptr);
@@ -36,10 +46,12 @@ TEST(UnwiredSeamsTest, AnswerAsWithoutALobbyAndTheWiringFillsThemAgain) {
     OpenGameWindow(nullptr, L"http://127.0.0.1/", L"game");
 
     InstallProgramWiring();
-    const LaterWindowHooksT& windows = LaterWindowHooks();
-    EXPECT_TRUE(windows.runRegister && windows.openUserSetting && windows.openSkinChooser &&
-                windows.runFinder && windows.openGame);
+    EXPECT_TRUE(Installed(SetLobbyLink));
+    EXPECT_TRUE(Installed(SetEntryWindows));
+    EXPECT_TRUE(Installed(SetLaterWindowHooks));
     // No lobby window in this program: the lobby's answers, now through its link.
     EXPECT_FALSE(HasLobbyWindow());
     EXPECT_EQ(LobbyWindowHandle(), nullptr);
 }
+
+}  // namespace
