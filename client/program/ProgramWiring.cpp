@@ -1,8 +1,11 @@
 #include "program/ProgramWiring.h"
 
+#include <new>
+
 #include "app/EntryWindows.h"
 #include "app/LaterWindows.h"
 #include "app/LobbyLink.h"
+#include "controls/DialogBuilderCallbackEx.h"
 #include "dialogs/WndFinder.h"
 #include "dialogs/WndGame.h"
 #include "dialogs/WndUserRegister.h"
@@ -11,6 +14,8 @@
 #include "lobby/LobbyWindowLink.h"
 #include "lobby/RoomWindowSeam.h"
 #include "lobby/SkinChooserOpen.h"
+#include "room/PopPubVideoContainerUI.h"
+#include "room/PubVideoContainerUI.h"
 #include "room/WndRoom.h"
 
 namespace {
@@ -37,4 +42,12 @@ void InstallProgramWiring() {
     SetEntryWindows(&LobbyEntryWindows());
     SetLaterWindowHooks(&laterWindows);
     SetRoomWindowFactory(CreateRoomWindowObject);
+    // The skins' two video containers: the control factory sits below the room's floor
+    // and cannot name them.
+    CDialogBuilderCallbackEx::SetCreator(L"PubVideo", []() -> DuiLib::CControlUI* {
+        return new (std::nothrow) CPubVideoContainerUI;
+    });
+    CDialogBuilderCallbackEx::SetCreator(L"PopPubVideo", []() -> DuiLib::CControlUI* {
+        return new (std::nothrow) CPopPubVideoContainerUI;
+    });
 }
