@@ -234,6 +234,28 @@ std::vector<unsigned> WindowList(unsigned xwindow, const char* property) {
     return std::vector<unsigned>(items.begin(), items.end());
 }
 
+QImage WindowIcon(unsigned xwindow) {
+    xcb_connection_t* c = Connection();
+    if (!c || !xwindow) return QImage();
+    // Width, height, then that many ARGB pixels: the first size is enough.
+    constexpr uint32_t kMostItems = 2 + 256 * 256;
+    const auto cookie =
+        xcb_get_property(c, 0, xwindow, Atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, kMostItems);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32) return QImage();
+    const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const size_t count = static_cast<size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    if (count < 2 || items[0] == 0 || items[1] == 0 || items[0] > 256 || items[1] > 256 ||
+        count - 2 < size_t{items[0]} * items[1])
+        return QImage();
+    const int w = static_cast<int>(items[0]), h = static_cast<int>(items[1]);
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, items[2 + y * w + x]);
+    return image;
+}
+
 bool RequestNetWmState(unsigned xwindow, bool add, const char* first, const char* second) {
     xcb_connection_t* c = Connection();
     const unsigned root = RootWindow();

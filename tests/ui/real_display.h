@@ -64,6 +64,8 @@ std::vector<std::string> AtomNames(unsigned xwindow, const char* property);
 // the root).
 std::vector<unsigned> WindowList(unsigned xwindow, const char* property);
 unsigned RootWindow();
+// The first picture of a window's _NET_WM_ICON (null when it has none).
+QImage WindowIcon(unsigned xwindow);
 // Asks the window manager, as a pager would, to add or remove states of a window
 // (_NET_WM_STATE_MAXIMIZED_VERT and _HORZ); false without a connection.
 bool RequestNetWmState(unsigned xwindow, bool add, const char* first, const char* second);

@@ -410,6 +410,7 @@ void InstallGui() {
                          "English\n");
     }
     InstallClickActivation();
+    InstallDesktopHints();
     if (!g_host) {
         g_host = new QtHost;
         SetWindowHost(g_host);
