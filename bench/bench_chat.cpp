@@ -12,6 +12,7 @@
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserManager.h"
+#include "program/ProgramWiring.h"
 #include "room/WndRoom.h"
 #include "session/CommKernelData.h"
 #include "win32/loop.h"
@@ -25,6 +26,8 @@ void SetUpSession() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The room window as the program has it, its video containers included.
+    InstallProgramWiring();
     CCommKernel* k = CCommKernel::GetInstance();
     k->init(nullptr);
     CCommKernelData* d = k->m_pData;

@@ -4,21 +4,18 @@
 
 namespace {
 
-EntryWindowsT& Windows() {
-    static EntryWindowsT windows;
-    return windows;
-}
+EntryWindowsT* g_windows = nullptr;
 
 }  // namespace
 
-void SetEntryWindows(EntryWindowsT windows) {
-    Windows() = std::move(windows);
+EntryWindowsT* SetEntryWindows(EntryWindowsT* windows) {
+    return std::exchange(g_windows, windows);
 }
 
 int RunLogonWindow(const wchar_t* title) {
-    return Windows().runLogon ? Windows().runLogon(title) : -1;
+    return g_windows ? g_windows->RunLogon(title) : -1;
 }
 
 bool CreateLobbyWindow(const wchar_t* title) {
-    return Windows().createLobby && Windows().createLobby(title);
+    return g_windows && g_windows->CreateLobby(title);
 }

@@ -4,8 +4,6 @@
 // (program/ProgramWiring.cpp); with nothing installed no window can be made.
 #pragma once
 
-#include <functional>
-
 // Creates the logon window (without a parent, the given title, 350 by 250, centred),
 // records it as entry 0 of the kernel's window table, runs it modally and clears the
 // entry again. Returns the window's result: 1 logged on, 2 closed (or an update was
@@ -18,9 +16,16 @@ int RunLogonWindow(const wchar_t* title);
 // cannot be allocated (or none is installed).
 bool CreateLobbyWindow(const wchar_t* title);
 
-struct EntryWindowsT {
-    std::function<int(const wchar_t* title)> runLogon;
-    std::function<bool(const wchar_t* title)> createLobby;
+// What stands behind the two calls, with their meaning.
+class EntryWindowsT {
+public:
+    virtual int RunLogon(const wchar_t* title) = 0;
+    virtual bool CreateLobby(const wchar_t* title) = 0;
+
+protected:
+    // Installed by address, never deleted through the seam.
+    ~EntryWindowsT() = default;
 };
-// Puts windows behind the two calls (an empty EntryWindowsT removes them).
-void SetEntryWindows(EntryWindowsT windows);
+// Puts windows behind the two calls (null removes them); they must outlive their
+// installation. Returns the windows installed before.
+EntryWindowsT* SetEntryWindows(EntryWindowsT* windows);

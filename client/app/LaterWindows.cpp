@@ -1,27 +1,33 @@
 #include "app/LaterWindows.h"
 
-LaterWindowHooksT& LaterWindowHooks() {
-    static LaterWindowHooksT hooks;
-    return hooks;
+#include <utility>
+
+namespace {
+
+LaterWindowHooksT* g_hooks = nullptr;
+
+}  // namespace
+
+LaterWindowHooksT* SetLaterWindowHooks(LaterWindowHooksT* hooks) {
+    return std::exchange(g_hooks, hooks);
 }
 
 bool RunUserRegisterWindow(HWND parent, std::wstring& account, std::wstring& password) {
-    return LaterWindowHooks().runRegister &&
-           LaterWindowHooks().runRegister(parent, account, password);
+    return g_hooks && g_hooks->RunRegister(parent, account, password);
 }
 
 void OpenUserSettingWindow() {
-    if (LaterWindowHooks().openUserSetting) LaterWindowHooks().openUserSetting();
+    if (g_hooks) g_hooks->OpenUserSetting();
 }
 
 void OpenSkinChooserWindow() {
-    if (LaterWindowHooks().openSkinChooser) LaterWindowHooks().openSkinChooser();
+    if (g_hooks) g_hooks->OpenSkinChooser();
 }
 
 void RunFinderWindow(HWND lobby) {
-    if (LaterWindowHooks().runFinder) LaterWindowHooks().runFinder(lobby);
+    if (g_hooks) g_hooks->RunFinder(lobby);
 }
 
 void OpenGameWindow(HWND lobby, const std::wstring& url, const std::wstring& title) {
-    if (LaterWindowHooks().openGame) LaterWindowHooks().openGame(lobby, url, title);
+    if (g_hooks) g_hooks->OpenGame(lobby, url, title);
 }

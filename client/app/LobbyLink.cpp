@@ -4,53 +4,50 @@
 
 namespace {
 
-LobbyLinkT& Link() {
-    static LobbyLinkT link;
-    return link;
-}
+LobbyLinkT* g_link = nullptr;
 
 }  // namespace
 
-void SetLobbyLink(LobbyLinkT link) {
-    Link() = std::move(link);
+LobbyLinkT* SetLobbyLink(LobbyLinkT* link) {
+    return std::exchange(g_link, link);
 }
 
 bool HasLobbyWindow() {
-    return Link().hasWindow && Link().hasWindow();
+    return g_link && g_link->HasWindow();
 }
 
 HWND LobbyWindowHandle() {
-    return Link().windowHandle ? Link().windowHandle() : nullptr;
+    return g_link ? g_link->WindowHandle() : nullptr;
 }
 
 void LobbyApplySkin() {
-    if (Link().applySkin) Link().applySkin();
+    if (g_link) g_link->ApplySkin();
 }
 
 void LobbyOpenGameWindow(const wchar_t* url, const wchar_t* title) {
-    if (Link().openGameWindow) Link().openGameWindow(url, title);
+    if (g_link) g_link->OpenGameWindow(url, title);
 }
 
 void LobbyLeaveRoomAndShow() {
-    if (Link().leaveRoomAndShow) Link().leaveRoomAndShow();
+    if (g_link) g_link->LeaveRoomAndShow();
 }
 
 void LobbyRejoinRoom() {
-    if (Link().rejoinRoom) Link().rejoinRoom();
+    if (g_link) g_link->RejoinRoom();
 }
 
 void LobbyShowSkinChooser() {
-    if (Link().showSkinChooser) Link().showSkinChooser();
+    if (g_link) g_link->ShowSkinChooser();
 }
 
 void LobbyShowPersonalSettings() {
-    if (Link().showPersonalSettings) Link().showPersonalSettings();
+    if (g_link) g_link->ShowPersonalSettings();
 }
 
 void LobbySendSetUserProfileReq(tag_CMDSetUserProfileReq* record) {
-    if (Link().sendSetUserProfileReq) Link().sendSetUserProfileReq(record);
+    if (g_link) g_link->SendSetUserProfileReq(record);
 }
 
 void LobbySendSetUserPwdReq(tag_CMDSetUserPwdReq* record) {
-    if (Link().sendSetUserPwdReq) Link().sendSetUserPwdReq(record);
+    if (g_link) g_link->SendSetUserPwdReq(record);
 }

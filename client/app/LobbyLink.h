@@ -1,13 +1,10 @@
 // What the application shell, the dialogs and the room window ask of the lobby window
 // (kernel window table entry 1), one call each, so they include no lobby header and
-// work whatever lobby stands behind them. The lobby fills a LobbyLinkT
+// work whatever lobby stands behind them. The lobby implements LobbyLinkT
 // (lobby/LobbyWindowLink.h) and the program's wiring installs it at start-up
-// (program/ProgramWiring.cpp); with nothing installed, or a member left empty, each
-// call does nothing and answers as without a lobby window.
+// (program/ProgramWiring.cpp); with nothing installed each call does nothing and
+// answers as without a lobby window.
 #pragma once
-
-#include <cstdint>
-#include <functional>
 
 #include "win32/win32.h"
 
@@ -32,18 +29,24 @@ void LobbyShowPersonalSettings();
 void LobbySendSetUserProfileReq(tag_CMDSetUserProfileReq* record);
 void LobbySendSetUserPwdReq(tag_CMDSetUserPwdReq* record);
 
-// The calls above, one member each.
-struct LobbyLinkT {
-    std::function<bool()> hasWindow;
-    std::function<HWND()> windowHandle;
-    std::function<void()> applySkin;
-    std::function<void(const wchar_t* url, const wchar_t* title)> openGameWindow;
-    std::function<void()> leaveRoomAndShow;
-    std::function<void()> rejoinRoom;
-    std::function<void()> showSkinChooser;
-    std::function<void()> showPersonalSettings;
-    std::function<void(tag_CMDSetUserProfileReq*)> sendSetUserProfileReq;
-    std::function<void(tag_CMDSetUserPwdReq*)> sendSetUserPwdReq;
+// What stands behind the calls above, one method each.
+class LobbyLinkT {
+public:
+    virtual bool HasWindow() = 0;
+    virtual HWND WindowHandle() = 0;
+    virtual void ApplySkin() = 0;
+    virtual void OpenGameWindow(const wchar_t* url, const wchar_t* title) = 0;
+    virtual void LeaveRoomAndShow() = 0;
+    virtual void RejoinRoom() = 0;
+    virtual void ShowSkinChooser() = 0;
+    virtual void ShowPersonalSettings() = 0;
+    virtual void SendSetUserProfileReq(tag_CMDSetUserProfileReq* record) = 0;
+    virtual void SendSetUserPwdReq(tag_CMDSetUserPwdReq* record) = 0;
+
+protected:
+    // Installed by address, never deleted through the seam.
+    ~LobbyLinkT() = default;
 };
-// Puts link behind the calls (an empty LobbyLinkT removes it).
-void SetLobbyLink(LobbyLinkT link);
+// Puts link behind the calls (null removes it); it must outlive its installation.
+// Returns the link installed before.
+LobbyLinkT* SetLobbyLink(LobbyLinkT* link);

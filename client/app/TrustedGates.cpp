@@ -91,8 +91,8 @@ bool AcceptRoomLink(const RoomLink& link, const std::wstring& page, const char* 
         return true;
     }
     if (IsTrustedGateList(link.gate)) return true;
-    __log_print__("tag_%s: 房间链接指向未知的服务器, 不进入: room=%d gate=%s", where, link.roomId,
-                  winplat::WideToUtf8(link.gate.text).c_str());
+    LogPrintUtf8("tag_%s: 房间链接指向未知的服务器, 不进入: room=%d gate=%s", where, link.roomId,
+                 winplat::WideToUtf8(link.gate.text).c_str());
     return false;
 }
 

@@ -17,7 +17,7 @@
 #include "controls/VideoImgPreviewUI.h"
 #include "controls/VideoPane.h"
 
-// Constant-initialised (before any file's registration runs at start-up).
+// Constant-initialised: the wiring's two creators go into a table already whole.
 CDialogBuilderCallbackEx::Entry CDialogBuilderCallbackEx::kEntries[16] = {
     {L"RGroupTree", []() -> DuiLib::CControlUI* { return new (std::nothrow) CRoomGroupTreeUI; }},
     {L"UserList", []() -> DuiLib::CControlUI* { return new (std::nothrow) CCtrlListFriend; }},
@@ -26,8 +26,8 @@ CDialogBuilderCallbackEx::Entry CDialogBuilderCallbackEx::kEntries[16] = {
     {L"GiftListItem", []() -> DuiLib::CControlUI* { return new (std::nothrow) CGiftListItem; }},
     {L"UserListItem", []() -> DuiLib::CControlUI* { return new (std::nothrow) CListFriendItem; }},
     {L"FaceListItem", []() -> DuiLib::CControlUI* { return new (std::nothrow) CFaceListItem; }},
-    {L"PubVideo", nullptr},     // room/PubVideoContainerUI.cpp
-    {L"PopPubVideo", nullptr},  // room/PopPubVideoContainerUI.cpp
+    {L"PubVideo", nullptr},     // program/ProgramWiring.cpp
+    {L"PopPubVideo", nullptr},  // program/ProgramWiring.cpp
     {L"VideoPane", []() -> DuiLib::CControlUI* { return new (std::nothrow) CVideoPane; }},
     {L"VideoImg", []() -> DuiLib::CControlUI* { return new (std::nothrow) CVideoImgUI; }},
     {L"RoomCtrl", []() -> DuiLib::CControlUI* { return new (std::nothrow) CRoomCtrlUI; }},

@@ -12,12 +12,12 @@ public:
     using Creator = DuiLib::CControlUI* (*)();
     struct Entry {
         const wchar_t* element;
-        // Null while the control's class is not part of the program.
+        // The room's two are null until the program's wiring gives them theirs.
         Creator create;
     };
     // The element names in the order they are compared. The room's two video
-    // containers live on a floor above this one: their own files fill in the creators
-    // (SetCreator) when they are linked in, so this table names no class above it.
+    // containers live on a floor above this one: the program's wiring fills in their
+    // creators (SetCreator), so this table names no class above it.
     static Entry kEntries[16];
     // The place of the first entry whose name is exactly this one, or -1.
     static int FindElement(LPCTSTR pstrClass);

@@ -42,7 +42,7 @@ void CWndFinder::BeforeNavigate2(CWebBrowserUI* pWeb, LPCTSTR url, DWORD, LPCTST
     // A bad link must not send the lobby to room 0 (which leaves the current room).
     const auto link = ParseRoomLink(address);
     if (!link) {
-        __log_print__("tag_finder: 房间链接无效, 忽略.");
+        LogPrintUtf8("tag_finder: 房间链接无效, 忽略.");
         return;
     }
     const std::wstring page = pWeb ? pWeb->GetLocationUrl().GetData() : L"";

@@ -16,5 +16,5 @@ protected:
     void InitWindow() override;
 };
 
-// Runs the room finder modally over the lobby (runFinder).
+// Runs the room finder modally over the lobby (app/LaterWindows.h's RunFinder).
 void RunFinderWindowImpl(HWND lobby);

@@ -24,5 +24,6 @@ private:
     DuiLib::CControlUI* m_pRestoreBtn = nullptr;
 };
 
-// Shows the game page window, creating it when none is open (openGame).
+// Shows the game page window, creating it when none is open (app/LaterWindows.h's
+// OpenGame).
 void OpenGameWindowImpl(HWND lobby, const std::wstring& url, const std::wstring& title);

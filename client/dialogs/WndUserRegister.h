@@ -28,5 +28,5 @@ private:
     bool m_bHasResult = false;
 };
 
-// Runs the registration window modally over parent (app/LaterWindows.h's runRegister).
+// Runs the registration window modally over parent (app/LaterWindows.h's RunRegister).
 bool RunUserRegisterWindowImpl(HWND parent, std::wstring& account, std::wstring& password);

@@ -56,5 +56,6 @@ private:
     CWndSelUserFace* m_pSelFace = nullptr;
 };
 
-// Shows the personal settings window, creating it when none is open (openUserSetting).
+// Shows the personal settings window, creating it when none is open
+// (app/LaterWindows.h's OpenUserSetting).
 void OpenUserSettingWindowImpl();

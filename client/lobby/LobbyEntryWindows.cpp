@@ -19,7 +19,15 @@ void** WindowTable() {
     return kernel ? kernel->m_pWndTable : nullptr;
 }
 
-int RunLogon(const wchar_t* title) {
+class CLobbyEntryWindows final : public EntryWindowsT {
+public:
+    int RunLogon(const wchar_t* title) override;
+    bool CreateLobby(const wchar_t* title) override;
+};
+
+}  // namespace
+
+int CLobbyEntryWindows::RunLogon(const wchar_t* title) {
     auto* logon = new (std::nothrow) CWndLogon;
     if (!logon) return -1;
     if (!logon->Create(nullptr, title, kLogonStyle, 0, 0, 0, 350, 250)) {
@@ -39,7 +47,7 @@ int RunLogon(const wchar_t* title) {
     return static_cast<int>(result);
 }
 
-bool CreateLobby(const wchar_t* title) {
+bool CLobbyEntryWindows::CreateLobby(const wchar_t* title) {
     auto* lobby = new (std::nothrow) CWndLobby;
     if (!lobby) return false;
     if (!lobby->Create(nullptr, title, kLobbyStyle, 0, 0, 0, 1024, 725)) {
@@ -51,8 +59,7 @@ bool CreateLobby(const wchar_t* title) {
     return true;
 }
 
-}  // namespace
-
-EntryWindowsT LobbyEntryWindows() {
-    return EntryWindowsT{RunLogon, CreateLobby};
+EntryWindowsT& LobbyEntryWindows() {
+    static CLobbyEntryWindows windows;
+    return windows;
 }

@@ -3,4 +3,5 @@
 
 #include "app/EntryWindows.h"
 
-EntryWindowsT LobbyEntryWindows();
+// The one instance, for the program's wiring to install.
+EntryWindowsT& LobbyEntryWindows();

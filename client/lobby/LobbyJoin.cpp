@@ -59,7 +59,7 @@ void CWndLobby::JoinRoom(int roomId, int flag, const wchar_t* gateAddr) {
     // asked (the link's reader decided and learnt the gate already).
     const auto gates = ParseRoomGateList(gateAddr ? gateAddr : L"");
     if (!gates || !IsTrustedGateList(*gates)) {
-        LobbyTrace("tag_lobby: 房间入口不可信, 不进入.\n");
+        LogPrintUtf8("tag_lobby: 房间入口不可信, 不进入.\n");
         return;
     }
     bool left = false;
@@ -106,7 +106,7 @@ void CWndLobby::SendJoinRoomReq() {
     // Choice 1 takes the second gate, but a link may have given only one.
     int index = data->m_UserEnv.m_nNetType == 1 && GateFilled(1) ? 1 : 0;
     Kernel()->SendMsg_JoinRoomReq2(index);
-    LobbyTrace("tag_logon: step1: 正在连接房间服务器...\n");
+    LogPrintUtf8("tag_logon: step1: 正在连接房间服务器...\n");
     if (!m_nRejoin) {
         m_bJoinPending = true;
         ::SetTimer(m_hWnd, kJoinTimeoutTimer, kJoinTimeoutMs, nullptr);
@@ -172,7 +172,7 @@ void CWndLobby::OnJoinOk(int roomId, char*) {
     }
     CRoomObj* room = data->m_pRoomManager ? data->m_pRoomManager->FindRoom(roomId) : nullptr;
     data->GetLocalUser()->flags = 0;
-    LobbyTrace("tag_logon: step1: 加入房间成功...\n");
+    LogPrintUtf8("tag_logon: step1: 加入房间成功...\n");
     if (m_nRejoin) {
         if (IRoomWindow* w = CurrentRoomWindow())
             w->InitRoom(roomId);
@@ -275,7 +275,7 @@ void CWndLobby::SendSetUserPwdReq(tag_CMDSetUserPwdReq* record) {
     Kernel()->SendMsg_SetUserPwdReq2(record, 0);
     m_tLastLobbyTraffic = NowSeconds();
     ::SetTimer(m_hWnd, kSessionCheckTimer, kSessionCheckMs, nullptr);
-    LobbyTrace("tag_lobby: 发送用户设置密码请求 ,连接lobby_svr! 创建CheckCloseLobbySvr定时器.");
+    LogPrintUtf8("tag_lobby: 发送用户设置密码请求 ,连接lobby_svr! 创建CheckCloseLobbySvr定时器.");
 }
 
 void CWndLobby::SendSetUserProfileReq(tag_CMDSetUserProfileReq* record) {
@@ -284,13 +284,13 @@ void CWndLobby::SendSetUserProfileReq(tag_CMDSetUserProfileReq* record) {
     Kernel()->SendMsg_SetUserProfileReq2(record, 0);
     m_tLastLobbyTraffic = NowSeconds();
     ::SetTimer(m_hWnd, kSessionCheckTimer, kSessionCheckMs, nullptr);
-    LobbyTrace("tag_lobby: 发送用户设置信息请求 ,连接lobby_svr!创建CheckCloseLobbySvr定时器.");
+    LogPrintUtf8("tag_lobby: 发送用户设置信息请求 ,连接lobby_svr!创建CheckCloseLobbySvr定时器.");
 }
 
 void CWndLobby::CloseLobbySession() {
     ::KillTimer(m_hWnd, kSessionCheckTimer);
     Kernel()->DisconnectServer(SERVER_TYPE_LOBBY);
-    LobbyTrace("tag_lobby: 关闭lobby_svr 链接! 关闭CheckCloseLobbySvr 定时器.");
+    LogPrintUtf8("tag_lobby: 关闭lobby_svr 链接! 关闭CheckCloseLobbySvr 定时器.");
 }
 
 void CWndLobby::OnSessionTick() {
@@ -318,13 +318,13 @@ void CWndLobby::OnProfileAnswer(char*) {
             Kernel()->SendMsg_ChangeUserAliasStateReq(&record);
         }
     }
-    LobbyTrace("tag_lobby: recv 设置用户信息响应, 延迟lobby session 挂断时间.");
+    LogPrintUtf8("tag_lobby: recv 设置用户信息响应, 延迟lobby session 挂断时间.");
 }
 
 void CWndLobby::OnPasswordAnswer(char* payload) {
     CCommKernelData* data = KernelData();
     m_tLastLobbyTraffic = NowSeconds();
-    LobbyTrace("tag_lobby: recv 设置用户密码信息响应, 延迟lobby session 挂断时间.");
+    LogPrintUtf8("tag_lobby: recv 设置用户密码信息响应, 延迟lobby session 挂断时间.");
     if (!payload || !data) return;
     int userId = ReadI32(payload, 0);
     int result = ReadI32(payload, 8);

@@ -181,14 +181,14 @@ bool CWndLobby::RelayRoomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
     switch (uMsg) {
         case UM_SERVER_CONNECTED:
-            LobbyTrace("connect server succeeded! eventId=%d\n", static_cast<int>(wParam));
+            LogPrintUtf8("connect server succeeded! eventId=%d\n", static_cast<int>(wParam));
             return true;
         case UM_SERVER_DISCONNECTED:
-            LobbyTrace("server disconnected! eventId=%d\n", static_cast<int>(wParam));
+            LogPrintUtf8("server disconnected! eventId=%d\n", static_cast<int>(wParam));
             if (wParam == SERVER_TYPE_ROOM && room) room->OnRoomDisconnected();
             return true;
         case UM_SERVER_CONNECT_ERROR:
-            LobbyTrace("connect server error! eventId=%d\n", static_cast<int>(wParam));
+            LogPrintUtf8("connect server error! eventId=%d\n", static_cast<int>(wParam));
             if (wParam == SERVER_TYPE_ROOM) OnJoinConnectError();
             return true;
         case UM_JOIN_ROOM_OK: {

@@ -3,44 +3,54 @@
 #include "app/LaterWindows.h"
 #include "lobby/WndLobby.h"
 
-LobbyLinkT LobbyWindowLink() {
-    LobbyLinkT link;
-    link.hasWindow = [] { return CWndLobby::Current() != nullptr; };
-    link.windowHandle = []() -> HWND {
+namespace {
+
+class CLobbyWindowLink final : public LobbyLinkT {
+public:
+    bool HasWindow() override { return CWndLobby::Current() != nullptr; }
+    HWND WindowHandle() override {
         CWndLobby* lobby = CWndLobby::Current();
         return lobby ? lobby->GetHWND() : nullptr;
-    };
-    link.applySkin = [] {
+    }
+    void ApplySkin() override {
         if (CWndLobby* lobby = CWndLobby::Current()) lobby->ApplySkin();
-    };
-    link.openGameWindow = [](const wchar_t* url, const wchar_t* title) {
+    }
+    void OpenGameWindow(const wchar_t* url, const wchar_t* title) override {
         if (CWndLobby* lobby = CWndLobby::Current()) lobby->OpenGameWindow(url, title);
-    };
-    link.leaveRoomAndShow = [] {
-        CWndLobby* lobby = CWndLobby::Current();
-        if (!lobby) return;
-        lobby->LeaveCurrentRoom();
-        HWND wnd = lobby->GetHWND();
-        if (::IsIconic(wnd))
-            ::ShowWindow(wnd, SW_RESTORE);
-        else
-            ::ShowWindow(wnd, SW_SHOW);
-        ::SetForegroundWindow(wnd);
-    };
-    link.rejoinRoom = [] {
+    }
+    void LeaveRoomAndShow() override;
+    void RejoinRoom() override {
         if (CWndLobby* lobby = CWndLobby::Current()) lobby->RejoinRoom();
-    };
-    link.showSkinChooser = [] {
+    }
+    void ShowSkinChooser() override {
         if (CWndLobby::Current()) OpenSkinChooserWindow();
-    };
-    link.showPersonalSettings = [] {
+    }
+    void ShowPersonalSettings() override {
         if (CWndLobby::Current()) OpenUserSettingWindow();
-    };
-    link.sendSetUserProfileReq = [](tag_CMDSetUserProfileReq* record) {
+    }
+    void SendSetUserProfileReq(tag_CMDSetUserProfileReq* record) override {
         if (CWndLobby* lobby = CWndLobby::Current()) lobby->SendSetUserProfileReq(record);
-    };
-    link.sendSetUserPwdReq = [](tag_CMDSetUserPwdReq* record) {
+    }
+    void SendSetUserPwdReq(tag_CMDSetUserPwdReq* record) override {
         if (CWndLobby* lobby = CWndLobby::Current()) lobby->SendSetUserPwdReq(record);
-    };
+    }
+};
+
+void CLobbyWindowLink::LeaveRoomAndShow() {
+    CWndLobby* lobby = CWndLobby::Current();
+    if (!lobby) return;
+    lobby->LeaveCurrentRoom();
+    HWND wnd = lobby->GetHWND();
+    if (::IsIconic(wnd))
+        ::ShowWindow(wnd, SW_RESTORE);
+    else
+        ::ShowWindow(wnd, SW_SHOW);
+    ::SetForegroundWindow(wnd);
+}
+
+}  // namespace
+
+LobbyLinkT& LobbyWindowLink() {
+    static CLobbyWindowLink link;
     return link;
 }

@@ -1,7 +1,8 @@
-// The lobby window's side of app/LobbyLink.h: each member asks the registered lobby
+// The lobby window's side of app/LobbyLink.h: each method asks the registered lobby
 // window (CWndLobby::Current) and does nothing without one.
 #pragma once
 
 #include "app/LobbyLink.h"
 
-LobbyLinkT LobbyWindowLink();
+// The one instance, for the program's wiring to install.
+LobbyLinkT& LobbyWindowLink();

@@ -1,4 +1,4 @@
-// The program-wide skin chooser (app/LaterWindows.h's openSkinChooser).
+// The program-wide skin chooser (app/LaterWindows.h's OpenSkinChooser).
 #pragma once
 
 void OpenSkinChooserWindowImpl();

@@ -277,8 +277,8 @@ void CWndLogon::TryLogon() {
         m_nIndexLoginSvr = NextFilledServer((m_nIndexLoginSvr + 1) % kServerTableSize);
     }
     Kernel()->SendMsg_LoginReq2(m_nIndexLoginSvr);
-    LobbyTrace("tag_logon: step1: 正在获取登陆资料...m_nTryLoginCount=%d, m_nIndexLoginSvr=%d\n",
-               m_nTryLoginCount, m_nIndexLoginSvr);
+    LogPrintUtf8("tag_logon: step1: 正在获取登陆资料...m_nTryLoginCount=%d, m_nIndexLoginSvr=%d\n",
+                 m_nTryLoginCount, m_nIndexLoginSvr);
     ::SetTimer(m_hWnd, kLogonTimeoutTimer, kLogonTimeoutMs, nullptr);
 }
 
@@ -294,7 +294,7 @@ void CWndLogon::OnConnectionLost() {
 }
 
 void CWndLogon::OnLogonFailed(char* payload) {
-    LobbyTrace("tag_logon: 登录失败!\n");
+    LogPrintUtf8("tag_logon: 登录失败!\n");
     m_nTryLoginCount = kLogonMaxAttempts;
     int code = 0;
     if (payload) std::memcpy(&code, payload, sizeof(code));
@@ -311,7 +311,7 @@ void CWndLogon::OnLogonFailed(char* payload) {
 }
 
 void CWndLogon::OnLogonComplete() {
-    LobbyTrace("tag_logon: 登录完成!\n");
+    LogPrintUtf8("tag_logon: 登录完成!\n");
     m_nTryLoginCount = kLogonMaxAttempts;
     ::KillTimer(m_hWnd, kLogonTimeoutTimer);
     Kernel()->DisconnectServer(SERVER_TYPE_LOGON);
@@ -385,14 +385,14 @@ LRESULT CWndLogon::HandleExtraMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             OnCheckStage(wParam);
             return 0;
         case UM_SERVER_CONNECTED:
-            LobbyTrace("connect server succeeded!\n");
+            LogPrintUtf8("connect server succeeded!\n");
             return 0;
         case UM_SERVER_DISCONNECTED:
-            LobbyTrace("server disconnected! try again!\n");
+            LogPrintUtf8("server disconnected! try again!\n");
             OnConnectionLost();
             return 0;
         case UM_SERVER_CONNECT_ERROR:
-            LobbyTrace("connect server error! try again!\n");
+            LogPrintUtf8("connect server error! try again!\n");
             OnConnectionLost();
             return 0;
         case UM_LOGON_OK:

@@ -45,7 +45,7 @@ std::wstring QuoteArgument(const std::wstring& arg) {
 }
 
 void CWndLogon::OnLogonOk(char*) {
-    LobbyTrace("tag_logon: step2: 正在获取房间组信息!\n");
+    LogPrintUtf8("tag_logon: step2: 正在获取房间组信息!\n");
     if (VersionDiffers()) {
         StartUpdater();
         Close(2);

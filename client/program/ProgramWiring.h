@@ -2,7 +2,8 @@
 #pragma once
 
 // Puts the lobby behind app/LobbyLink.h, the logon and lobby windows behind
-// app/EntryWindows.h, the dialogs behind app/LaterWindows.h and the room window behind
-// the lobby's room factory. The program calls it before anything else; a test that
-// drives the real windows calls it too.
+// app/EntryWindows.h, the dialogs behind app/LaterWindows.h, the room window behind
+// the lobby's room factory and the room's two video containers in the control
+// factory's table. The program calls it before anything else; a test that drives the
+// real windows calls it too.
 void InstallProgramWiring();

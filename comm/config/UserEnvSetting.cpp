@@ -135,7 +135,7 @@ int CUserEnvSetting::SaveUserEnviron() {
     const std::wstring work = target + L".saving";
     DeleteFileW(work.c_str());
     if (PathFileExistsW(target.c_str()) && !CopyFileW(target.c_str(), work.c_str(), FALSE)) {
-        __log_print__("tag_userenv: 用户设置写入失败, 文件保持原样.");
+        LogPrintUtf8("tag_userenv: 用户设置写入失败, 文件保持原样.");
         return 0;
     }
     const wchar_t* path = work.c_str();
@@ -164,7 +164,7 @@ int CUserEnvSetting::SaveUserEnviron() {
     ok &= writeNumber(kRoom, L"videosmooth", m_nVideoSmooth, path);
     if (ok && MoveFileExW(path, target.c_str(), MOVEFILE_REPLACE_EXISTING)) return 1;
     DeleteFileW(path);
-    __log_print__("tag_userenv: 用户设置写入失败, 文件保持原样.");
+    LogPrintUtf8("tag_userenv: 用户设置写入失败, 文件保持原样.");
     return 0;
 }
 

@@ -3,21 +3,22 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
+#include <string>
 
+#include "win32/text.h"
 #include "win32/win32.h"
 
-void __log_print__(const char* format, ...) {
+namespace {
+
+// One line: the stamp, two blanks and the formatted text.
+void WriteLine(const char* format, va_list args, bool utf8) {
     if (!format) return;
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::vector<char> text(n > 0 ? static_cast<size_t>(n) + 1 : 1, '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
 
     SYSTEMTIME t;
     GetLocalTime(&t);
@@ -29,6 +30,25 @@ void __log_print__(const char* format, ...) {
     std::lock_guard<std::mutex> g(*lineLock);
     OutputDebugStringA(stamp);
     OutputDebugStringA("  ");
-    OutputDebugStringA(text.data());
+    if (utf8)
+        OutputDebugStringW(winplat::Utf8ToWide(text).c_str());
+    else
+        OutputDebugStringA(text.c_str());
     OutputDebugStringA("\n");
+}
+
+}  // namespace
+
+void __log_print__(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    WriteLine(format, args, false);
+    va_end(args);
+}
+
+void LogPrintUtf8(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    WriteLine(format, args, true);
+    va_end(args);
 }

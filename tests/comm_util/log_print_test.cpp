@@ -31,6 +31,33 @@ TEST(LogPrint, LineStartsWithUnpaddedLocalTimeAndTwoBlanks) {
     EXPECT_EQ(g_captured, "2014-2-3 9:5:7  tag_logon: step4\n");
 }
 
+// What reaches the log is UTF-8, whichever form the line was written in: code-page
+// text (from the wire) through __log_print__, the sources' UTF-8 through LogPrintUtf8.
+TEST(LogPrint, TheLogGetsUtf8FromCodePageAndUtf8Lines) {
+    struct Case {
+        const char* what;
+        void (*write)();
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"code-page argument", [] { __log_print__("tag_x: %s", "\xB7\xBF\xBC\xE4"); },
+         "tag_x: 房间\n"},
+        {"UTF-8 format and argument", [] { LogPrintUtf8("tag_x: 房间链接无效, %s=%d", "门", 7); },
+         "tag_x: 房间链接无效, 门=7\n"},
+        {"beyond the code page", [] { LogPrintUtf8("tag_x: %s", "\xF0\x9F\x98\x80"); },
+         "tag_x: \xF0\x9F\x98\x80\n"},
+    };
+    for (const Case& c : cases) {
+        winplat::SetDebugOutputHook(capture);
+        g_captured.clear();
+        c.write();
+        winplat::SetDebugOutputHook(nullptr);
+        const std::string tail(c.logged);
+        ASSERT_GE(g_captured.size(), tail.size()) << c.what;
+        EXPECT_EQ(g_captured.substr(g_captured.size() - tail.size()), tail) << c.what;
+    }
+}
+
 std::mutex g_sharedLock;
 std::string g_shared;
 void captureShared(const char* text) {

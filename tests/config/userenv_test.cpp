@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
 
+#include "LogCapture.h"
 #include "TempDir.h"
 #include "config/UserEnvSetting.h"
 
@@ -222,12 +224,34 @@ TEST(UserEnv, LongTextsAreCutToTheirFields) {
     EXPECT_EQ(std::wstring(env.m_szAutoReply), std::wstring(511, L'r'));
 }
 
-TEST(UserEnv, SaveIntoAMissingFolderFails) {
-    TempDir dir;
-    std::wstring file = dir.path("gone\\userenv.conf");
-    CUserEnvSetting env;
-    ASSERT_EQ(env.LoadUserEnviron(&file[0]), 1);
-    EXPECT_EQ(env.SaveUserEnviron(), 0);
+// A save that cannot be made fails, says so in the log in words a reader can read, and
+// leaves what was there.
+TEST(UserEnv, AFailedSaveIsLoggedAndLeavesTheFileAlone) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool folderInTheWay;
+    };
+    const Case cases[] = {
+        {"into a missing folder", "gone\\userenv.conf", false},
+        {"over a folder of that name", "userenv.conf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.folderInTheWay) std::filesystem::create_directory(dir.nativePath(c.name));
+        std::wstring file = dir.path(c.name);
+        CUserEnvSetting env;
+        ASSERT_EQ(env.LoadUserEnviron(&file[0]), 1);
+        testsupport::LogCapture log;
+        EXPECT_EQ(env.SaveUserEnviron(), 0);
+        EXPECT_NE(log.Text().find("  tag_userenv: 用户设置写入失败, 文件保持原样.\n"),
+                  std::string::npos)
+            << log.Text();
+        if (c.folderInTheWay) {
+            EXPECT_TRUE(std::filesystem::is_directory(dir.nativePath(c.name)));
+        }
+    }
 }
 
 }  // namespace

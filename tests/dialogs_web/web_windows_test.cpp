@@ -18,6 +18,7 @@
 #include "dialogs/WndUserRegister.h"
 #include "dialogs/WebFrame.h"
 #include "dialogs/WndWellcomTip.h"
+#include "LogCapture.h"
 #include "dialogs_fixture.h"
 #include "kernel/CommKernel.h"
 #include "lobby/WndLobby.h"
@@ -183,6 +184,7 @@ TEST_F(WebWindowTest, FinderLinksJoinAValidRoomOnlyAndCloseOnlyThen) {
         auto* w = new CWndFinder;
         openFinder(w);
         size_t before = lobby.posted.size();
+        testsupport::LogCapture log;
         Browser(*w)->Navigate2(c.link.c_str());
         if (c.room) {
             ASSERT_TRUE(
@@ -197,6 +199,10 @@ TEST_F(WebWindowTest, FinderLinksJoinAValidRoomOnlyAndCloseOnlyThen) {
             Pump([] { return false; }, 150);
             EXPECT_TRUE(IsWindow(w->GetHWND()));
             EXPECT_TRUE(Joins().empty());
+            // A bad link is logged in words a reader can read; the page link is none.
+            EXPECT_EQ(log.Text().find("  tag_finder: 房间链接无效, 忽略.\n") != std::string::npos,
+                      c.link != page)
+                << log.Text();
             DestroyWindow(w->GetHWND());
         }
         delete w;
@@ -220,11 +226,16 @@ TEST_F(WebWindowTest, FinderLinksJoinAValidRoomOnlyAndCloseOnlyThen) {
         Browser(*w)->Navigate2(foreign.c_str());
         ASSERT_TRUE(Pump([&] { return foreign == Browser(*w)->GetLocationUrl().GetData(); }));
         const int boxesBefore = boxes;
+        testsupport::LogCapture log;
         Browser(*w)->Navigate2(link);
         if (joins) {
             ASSERT_TRUE(Pump([&] { return !IsWindow(w->GetHWND()); }));
         } else {
             EXPECT_EQ(boxes, boxesBefore + 1) << "the unknown server is told";
+            EXPECT_NE(log.Text().find("  tag_finder: 房间链接指向未知的服务器, 不进入: room=12 "
+                                      "gate=evil:1\n"),
+                      std::string::npos)
+                << log.Text();
             EXPECT_TRUE(IsWindow(w->GetHWND()));
             DestroyWindow(w->GetHWND());
         }

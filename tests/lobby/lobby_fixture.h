@@ -1,6 +1,6 @@
 // Shared set-up of the logon and lobby tests: the kernel and the application object
-// on temporary home, documents and config folders, the message boxes, outside
-// pages and later windows recorded instead of shown, and small helpers.
+// on temporary home, documents and config folders, the message boxes and outside
+// pages recorded instead of shown, and small helpers.
 #pragma once
 
 #include <QColor>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/LaterWindows.h"
 #include "drawn_text.h"
 #include "ui_fixture.h"
 
@@ -32,9 +31,6 @@ protected:
     CCommKernelData* d = nullptr;
     std::vector<std::wstring> messages;  // message-box texts, in order
     std::vector<std::wstring> browsed;   // outside browser addresses
-
-private:
-    LaterWindowHooksT savedWindows_;  // the wiring's, back after each test
 };
 
 // Runs a modal window's script once its layout is on screen; the script may pump.

@@ -21,6 +21,7 @@
 #include "StandInOpener.h"
 #include "lobby_fixture.h"
 #include "model/RoomGroupManager.h"
+#include "app/LaterWindows.h"
 #include "app/TrustedGates.h"
 #include "model/RoomManager.h"
 #include "model/UserManager.h"
@@ -57,6 +58,32 @@ char* Copy(std::initializer_list<int32_t> words, size_t extra = 0) {
     }
     return p;
 }
+
+// The windows the lobby opens through app/LaterWindows.h, recorded instead of opened,
+// for as long as the double lives.
+class RecordingLaterWindows final : public LaterWindowHooksT {
+public:
+    RecordingLaterWindows() : previous_(SetLaterWindowHooks(this)) {}
+    ~RecordingLaterWindows() { SetLaterWindowHooks(previous_); }
+    RecordingLaterWindows(const RecordingLaterWindows&) = delete;
+    RecordingLaterWindows& operator=(const RecordingLaterWindows&) = delete;
+
+    bool RunRegister(HWND, std::wstring&, std::wstring&) override {
+        opened.push_back(L"register");
+        return false;
+    }
+    void OpenUserSetting() override { opened.push_back(L"user setting"); }
+    void OpenSkinChooser() override { opened.push_back(L"skin chooser"); }
+    void RunFinder(HWND) override { opened.push_back(L"finder"); }
+    void OpenGame(HWND, const std::wstring& url, const std::wstring&) override {
+        opened.push_back(url);
+    }
+
+    std::vector<std::wstring> opened;  // the game page's address, the others' names
+
+private:
+    LaterWindowHooksT* const previous_;
+};
 
 class LobbyWindowTest : public LobbyTest {
 protected:
@@ -269,10 +296,8 @@ TEST_F(LobbyWindowTest, AGroupPageOnAnotherHostGetsNoAccount) {
 }
 
 TEST_F(LobbyWindowTest, AGamePageIsToldByItsAddressNotThePassword) {
-    std::vector<std::wstring> games;
-    LaterWindowHooks().openGame = [&](HWND, const std::wstring& url, const std::wstring&) {
-        games.push_back(url);
-    };
+    RecordingLaterWindows windows;
+    const std::vector<std::wstring>& games = windows.opened;
     d->GetLocalUser()->password = "carkelt";
     SetUrl(d->m_GlobalConfig.www_page, "http://games/");
     AddGroup(5, 0, "游戏", "http://games/carkelt.php", 0, 0);

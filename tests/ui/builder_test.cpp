@@ -144,9 +144,9 @@ TEST_F(BuilderTest, TheProgramFactoryComparesWholeNamesExactly) {
         const wchar_t* n = names[i];
         std::string what = QString::fromWCharArray(n).toStdString();
         EXPECT_EQ(CDialogBuilderCallbackEx::FindElement(n), i) << what;
-        // Each name builds its entry's control (nothing while its class is not there yet).
+        // Each name builds its entry's control, the room's two as the wiring gave them.
         CControlUI* made = factory.CreateControl(n);
-        EXPECT_EQ(made != nullptr, CDialogBuilderCallbackEx::kEntries[i].create != nullptr) << what;
+        EXPECT_NE(made, nullptr) << what;
         delete made;
         // Another letter case, a trailing blank or a cut name is not the element.
         std::wstring upper(n), lower(n), blank(n), cut(n);

@@ -103,6 +103,51 @@ TEST_P(RealDisplayOwnedWindows, StayAboveTheirOwnerAndKeepOutOfTheTaskBar) {
     rd::GrabScreen(MIVORA_ARTIFACT_DIR, GetParam().windowManager ? "owned-openbox" : "owned-bare");
 }
 
+// A window manager keeps a dialog above its owner by itself: where one runs, neither a
+// press into the owner nor bringing it forward makes the program restack the dialog,
+// which on a bare display it must.
+TEST(RealDisplayOwnedWindowStacking, TheProgramRestacksDialogsOnlyWithoutAWindowManager) {
+    if (!rd::Wanted()) GTEST_SKIP() << "set MIVORA_REAL_DISPLAY=1 under an X server";
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "under a window manager" : "bare");
+        rd::RecordingWindowManager wm(named);
+        std::string why;
+        ASSERT_TRUE(wm.Start(&why)) << why;
+        CTestWnd owner(kLayout), owned(kOwnedLayout);
+        ASSERT_TRUE(owner.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 0, 0));
+        ASSERT_TRUE(owned.Create(owner.GetHWND(), L"owned", WS_POPUP, 0, 0, 0, 0, 0));
+        SetWindowPos(owner.GetHWND(), nullptr, 100, 100, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(owned.GetHWND(), nullptr, 250, 200, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(owner.GetHWND(), SW_SHOW);
+        ShowWindow(owned.GetHWND(), SW_SHOW);
+        ASSERT_TRUE(Pump([&] {
+            wm.Serve();
+            return rd::OnScreen(owner.GetHWND()) && rd::OnScreen(owned.GetHWND()) &&
+                   rd::PlaceAgreed(owner.GetHWND());
+        }));
+        const unsigned dialog = rd::XWindowOf(owned.GetHWND());
+        const int before = wm.Restacks(dialog);
+
+        ASSERT_EQ(rd::ClickScreen(POINT{130, 130}), 0);
+        ASSERT_TRUE(Pump([&] {
+            wm.Serve();
+            return winplat::WidgetOf(owner.GetHWND())->isActiveWindow();
+        })) << "the press did not activate the owner";
+        SetForegroundWindow(owner.GetHWND());
+        // A move asked after all that: once it is served, so is every restack before it.
+        SetWindowPos(owned.GetHWND(), nullptr, 251, 200, 0, 0,
+                     SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+        ASSERT_TRUE(Pump([&] {
+            wm.Serve();
+            return wm.MovedTo(dialog, 251);
+        }));
+        if (named)
+            EXPECT_EQ(wm.Restacks(dialog), before);
+        else
+            EXPECT_GT(wm.Restacks(dialog), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desks, RealDisplayOwnedWindows,
                          ::testing::Values(Desk{"Bare", false}, Desk{"Openbox", true}),
                          [](const ::testing::TestParamInfo<Desk>& info) {

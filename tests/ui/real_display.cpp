@@ -234,6 +234,28 @@ std::vector<unsigned> WindowList(unsigned xwindow, const char* property) {
     return std::vector<unsigned>(items.begin(), items.end());
 }
 
+QImage WindowIcon(unsigned xwindow) {
+    xcb_connection_t* c = Connection();
+    if (!c || !xwindow) return QImage();
+    // Width, height, then that many ARGB pixels: the first size is enough.
+    constexpr uint32_t kMostItems = 2 + 256 * 256;
+    const auto cookie =
+        xcb_get_property(c, 0, xwindow, Atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, kMostItems);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32) return QImage();
+    const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const size_t count = static_cast<size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    if (count < 2 || items[0] == 0 || items[1] == 0 || items[0] > 256 || items[1] > 256 ||
+        count - 2 < size_t{items[0]} * items[1])
+        return QImage();
+    const int w = static_cast<int>(items[0]), h = static_cast<int>(items[1]);
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, items[2 + y * w + x]);
+    return image;
+}
+
 bool RequestNetWmState(unsigned xwindow, bool add, const char* first, const char* second) {
     xcb_connection_t* c = Connection();
     const unsigned root = RootWindow();
@@ -296,6 +318,95 @@ bool WindowManager::Start(std::string* why) {
     xcb_flush(c);
     if (!up && why) *why = "openbox did not take over the screen";
     return up;
+}
+
+RecordingWindowManager::~RecordingWindowManager() {
+    if (!c_) return;
+    if (check_) {
+        xcb_delete_property(c_, RootWindow(), Atom(c_, "_NET_SUPPORTING_WM_CHECK"));
+        xcb_destroy_window(c_, check_);
+    }
+    // Closing the connection gives the redirect back.
+    xcb_disconnect(c_);
+}
+
+bool RecordingWindowManager::Start(std::string* why) {
+    c_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c_)) {
+        if (why) *why = "no X connection of its own";
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const uint32_t events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused(
+        xcb_request_check(
+            c_, xcb_change_window_attributes_checked(c_, screen->root, XCB_CW_EVENT_MASK, events)),
+        &std::free);
+    if (refused) {
+        if (why) *why = "another window manager holds the display";
+        return false;
+    }
+    if (named_) {
+        check_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, check_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        const xcb_atom_t atom = Atom(c_, "_NET_SUPPORTING_WM_CHECK");
+        for (const xcb_window_t on : {screen->root, static_cast<xcb_window_t>(check_)})
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, on, atom, XCB_ATOM_WINDOW, 32, 1,
+                                &check_);
+    }
+    xcb_flush(c_);
+    return true;
+}
+
+void RecordingWindowManager::Serve() {
+    if (!c_) return;
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(raw, &std::free);
+        switch (e->response_type & 0x7F) {
+            case XCB_MAP_REQUEST:
+                xcb_map_window(c_, reinterpret_cast<xcb_map_request_event_t*>(raw)->window);
+                break;
+            case XCB_CONFIGURE_REQUEST: {
+                const auto* r = reinterpret_cast<xcb_configure_request_event_t*>(raw);
+                // The values in the order of their bits in the mask.
+                const struct {
+                    uint16_t bit;
+                    uint32_t value;
+                } fields[] = {
+                    {XCB_CONFIG_WINDOW_X, static_cast<uint32_t>(r->x)},
+                    {XCB_CONFIG_WINDOW_Y, static_cast<uint32_t>(r->y)},
+                    {XCB_CONFIG_WINDOW_WIDTH, r->width},
+                    {XCB_CONFIG_WINDOW_HEIGHT, r->height},
+                    {XCB_CONFIG_WINDOW_BORDER_WIDTH, r->border_width},
+                    {XCB_CONFIG_WINDOW_SIBLING, r->sibling},
+                    {XCB_CONFIG_WINDOW_STACK_MODE, r->stack_mode},
+                };
+                std::vector<uint32_t> values;
+                for (const auto& f : fields)
+                    if (r->value_mask & f.bit) values.push_back(f.value);
+                xcb_configure_window(c_, r->window, r->value_mask, values.data());
+                if (r->value_mask & XCB_CONFIG_WINDOW_STACK_MODE) ++restacks_[r->window];
+                if (r->value_mask & XCB_CONFIG_WINDOW_X) moves_[r->window].push_back(r->x);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    xcb_flush(c_);
+}
+
+int RecordingWindowManager::Restacks(unsigned xwindow) const {
+    const auto it = restacks_.find(xwindow);
+    return it == restacks_.end() ? 0 : it->second;
+}
+
+bool RecordingWindowManager::MovedTo(unsigned xwindow, int x) const {
+    const auto it = moves_.find(xwindow);
+    return it != moves_.end() &&
+           std::find(it->second.begin(), it->second.end(), x) != it->second.end();
 }
 
 }  // namespace realdisplay

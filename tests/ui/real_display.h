@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QRect>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fenlo/UIlib.h"
 #include "picture_difference.h"
+
+struct xcb_connection_t;
 
 namespace realdisplay {
 
@@ -61,6 +64,8 @@ std::vector<std::string> AtomNames(unsigned xwindow, const char* property);
 // the root).
 std::vector<unsigned> WindowList(unsigned xwindow, const char* property);
 unsigned RootWindow();
+// The first picture of a window's _NET_WM_ICON (null when it has none).
+QImage WindowIcon(unsigned xwindow);
 // Asks the window manager, as a pager would, to add or remove states of a window
 // (_NET_WM_STATE_MAXIMIZED_VERT and _HORZ); false without a connection.
 bool RequestNetWmState(unsigned xwindow, bool add, const char* first, const char* second);
@@ -78,6 +83,35 @@ public:
 
 private:
     int pid_ = -1;
+};
+
+// A window manager of the test's own, for the life of the object: it holds the display's
+// redirect and does what the program asks just as asked (maps, moves, restacks),
+// counting the restacks asked of each window. Named, it names itself on the root as a
+// window manager does; unnamed, the program takes the display for a bare one. Nothing
+// the program asks happens until Serve() runs: call it while pumping.
+class RecordingWindowManager {
+public:
+    explicit RecordingWindowManager(bool named) : named_(named) {}
+    ~RecordingWindowManager();
+    RecordingWindowManager(const RecordingWindowManager&) = delete;
+    RecordingWindowManager& operator=(const RecordingWindowManager&) = delete;
+    // False with `why` set when another window manager holds the display.
+    bool Start(std::string* why);
+    // Does what has been asked so far.
+    void Serve();
+    // The restacks asked of an X window so far.
+    int Restacks(unsigned xwindow) const;
+    // Whether a move of the window to left edge x was asked: what the program asked
+    // before that move has been served too.
+    bool MovedTo(unsigned xwindow, int x) const;
+
+private:
+    bool named_;
+    xcb_connection_t* c_ = nullptr;
+    unsigned check_ = 0;
+    std::map<unsigned, int> restacks_;
+    std::map<unsigned, std::vector<int>> moves_;
 };
 
 }  // namespace realdisplay

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "host_widget.h"
+#include "x11_desktop.h"
 
 namespace winplat {
 
@@ -29,8 +30,9 @@ protected:
         // shown inside it.
         auto* host = widget ? dynamic_cast<HostWidget*>(widget->window()) : nullptr;
         if (!host || !TakesActivation(host)) return false;
-        // The clicked window comes forward, the windows it owns still above it.
-        RaiseWithOwned(host);
+        // The clicked window comes forward, the windows it owns still above it; a window
+        // manager does that itself.
+        if (!WindowManagerRuns()) RaiseWithOwned(host);
         if (!host->isActiveWindow()) SetActiveWindow(host->hwnd());
         return false;
     }

@@ -76,10 +76,12 @@ private:
 // Top-level widget of a window, or null.
 HostWidget* FindHostWidget(HWND hwnd);
 
-// Brings a window forward with the windows it owns above it, and the always-on-top
-// windows above those: a bare X server has no window manager to keep them there.
+// Brings a window forward; where no window manager runs (a bare X server, offscreen),
+// the windows it owns above it and the always-on-top windows above those, as a window
+// manager keeps them.
 void RaiseWithOwned(HostWidget* w);
-// Only the owned and always-on-top windows, when the window itself came forward.
+// Only the owned and always-on-top windows, when the window itself came forward (again
+// only where no window manager runs).
 void RaiseOwnedAbove(HWND hwnd);
 
 // Activation as Windows gives it where no window manager does: a press into a window of

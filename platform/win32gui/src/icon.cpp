@@ -45,6 +45,16 @@ QImage ReadIcon(const std::string& path, int cx, int cy) {
     return best;
 }
 
+// The icon file beside the executable, which stands for the program's icon resource.
+std::wstring ProgramIconPath() {
+    wchar_t module[MAX_PATH] = {0};
+    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return std::wstring();
+    std::wstring path(module, n);
+    const size_t cut = path.find_last_of(L"\\/");
+    return (cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1)) + L"MVchat.ico";
+}
+
 }  // namespace
 
 HICON AddIcon(const QImage& image) {
@@ -65,10 +75,31 @@ QIcon IconOf(HICON icon) {
     return img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img));
 }
 
+QIcon ProgramIcon() {
+    // Read again only when the program's folder changes (tests move it).
+    static std::wstring readFrom;
+    static QIcon icon;
+    const std::wstring path = ProgramIconPath();
+    if (path == readFrom) return icon;
+    readFrom = path;
+    icon = QIcon();
+    QImageReader reader(QString::fromStdString(MapPath(path.c_str())));
+    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        const QImage img = reader.read();
+        if (img.isNull()) break;
+        icon.addPixmap(QPixmap::fromImage(img));
+    }
+    return icon;
+}
+
 void ApplyWindowIcon(HWND hwnd, QWidget* widget) {
     HICON icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
     if (!icon) icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
-    if (widget) widget->setWindowIcon(IconOf(icon));
+    // A window without an icon of its own shows the program's, as a task bar shows the
+    // executable's.
+    const QIcon own = IconOf(icon);
+    if (widget) widget->setWindowIcon(own.isNull() ? ProgramIcon() : own);
 }
 
 bool GetIconSize(HICON icon, int* width, int* height) {
@@ -102,12 +133,8 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name) {
     if (!IS_INTRESOURCE(name) ||
         LOWORD(reinterpret_cast<ULONG_PTR>(name)) != winplat::kProgramIconId)
         return nullptr;
-    wchar_t module[MAX_PATH] = {0};
-    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    std::wstring path(module, n);
-    const size_t cut = path.find_last_of(L"\\/");
-    path = (cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1)) + L"MVchat.ico";
+    const std::wstring path = winplat::ProgramIconPath();
+    if (path.empty()) return nullptr;
     return static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
 }
 

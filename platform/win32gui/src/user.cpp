@@ -30,6 +30,7 @@
 #include "input_state.h"
 #include "richedit_host.h"
 #include "win32gui/qt_bridge.h"
+#include "x11_desktop.h"
 
 namespace winplat {
 
@@ -319,6 +320,7 @@ void RaiseWithOwned(HostWidget* w) {
 }
 
 void RaiseOwnedAbove(HWND hwnd) {
+    if (WindowManagerRuns()) return;  // it keeps them there itself
     std::vector<HostWidget*> above;
     CollectOwned(hwnd, above);
     // Always-on-top windows stay over the rest, as a window manager would keep them.
@@ -408,6 +410,7 @@ void InstallGui() {
                          "English\n");
     }
     InstallClickActivation();
+    InstallDesktopHints();
     if (!g_host) {
         g_host = new QtHost;
         SetWindowHost(g_host);
