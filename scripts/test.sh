@@ -18,8 +18,10 @@ case "$kind" in
   load)          kind=normal;   load=1 ;;
   load-sanitize) kind=sanitize; load=1 ;;
 esac
+# shellcheck source=scripts/build-options.sh
+. "$root/scripts/build-options.sh"
 case "$kind" in
-  normal)   dir="$root/build";      flags=(-DMIVORA_WERROR=ON) ;;
+  normal)   dir="$root/build";      flags=("${normal_options[@]}") ;;
   sanitize) dir="$root/build-asan"; flags=(-DMIVORA_WERROR=ON -DMIVORA_SANITIZE=ON -DMIVORA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   tsan)     dir="$root/build-tsan"; flags=(-DMIVORA_TSAN=ON -DMIVORA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   *) echo "usage: $0 [normal|sanitize|tsan|load|load-sanitize]" >&2; exit 2 ;;
