@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSizes.h"
 #include "LocalWorld.h"
 #include "app/WinMain.h"
 #include "fenlo/UIlib.h"
@@ -23,6 +24,7 @@
 #include "controls/RoomGroupTreeUI.h"
 #include "lobby/WndLobby.h"
 #include "lobby/WndLogon.h"
+#include "program/ProgramWiring.h"
 #include "services/HttpGet.h"
 #include "session/CommKernelData.h"
 #include "win32/files.h"
@@ -195,14 +197,14 @@ BENCHMARK(BM_EntryToLogonWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(benchsizes::Sized(7, 1))
     ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_LogonClickToLobbyTree)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(benchsizes::Sized(7, 1))
     ->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -213,6 +215,8 @@ int main(int argc, char** argv) {
     CPaintManagerUI::SetResourcePath(MIVORA_SKIN_DIR);
     // Beside a running program or test: sections of its own.
     winplat::SetSectionNamespace(("bench" + std::to_string(::getpid())).c_str());
+    // As main does: without the wiring the entry has no logon window to open.
+    InstallProgramWiring();
     CCommKernel* kernel = CCommKernel::GetInstance();
     if (!kernel->m_pData) kernel->init(nullptr);
     testsupport::LocalWorld::Options options;
