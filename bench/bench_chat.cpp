@@ -7,7 +7,9 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
+#include "BenchSizes.h"
 #include "kernel/CommKernel.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
@@ -115,12 +117,14 @@ void BM_ReceivedLineShownAtPageSize(benchmark::State& state) {
 }
 // Arguments: lines already on the page, emoticon pictures in each line.
 BENCHMARK(BM_ReceivedLineAtPageSize)
-    ->ArgsProduct({{1000, 10000}, {0, 1, 3}})
-    ->Iterations(200)
+    ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{1000, 10000}, {0, 1, 3}},
+                                                                       {{100}, {0, 3}}))
+    ->Iterations(benchsizes::Sized(200, 10))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedLineShownAtPageSize)
-    ->ArgsProduct({{1000, 10000}, {0, 1, 3}})
-    ->Iterations(200)
+    ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{1000, 10000}, {0, 1, 3}},
+                                                                       {{100}, {0, 3}}))
+    ->Iterations(benchsizes::Sized(200, 10))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

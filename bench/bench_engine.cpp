@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSizes.h"
 #include "FacadePair.h"
 #include "facade/Strevo.h"
 #include "vexacam/TestPattern.h"
@@ -186,7 +187,7 @@ void BM_VideoLatency(benchmark::State& state) {
     LatencyRun run;
     for (auto _ : state) {
         Room room(kTexts[variant]);
-        run = measure(room, true, 60);
+        run = measure(room, true, benchsizes::Sized(60, 10));
         state.SetIterationTime(percentile(run.ms, 0.5) / 1000.0);
     }
     report(state, run, true, variant);
@@ -202,7 +203,7 @@ void BM_AudioLatency(benchmark::State& state) {
     LatencyRun run;
     for (auto _ : state) {
         Room room(kTexts[variant]);
-        run = measure(room, false, 60);
+        run = measure(room, false, benchsizes::Sized(60, 10));
         state.SetIterationTime(percentile(run.ms, 0.5) / 1000.0);
     }
     report(state, run, false, variant);
@@ -228,10 +229,11 @@ void BM_CpuPerStream(benchmark::State& state) {
         Room room(kTexts[0]);
         if (what == 1) room.speaker->Av().startVideoCapGraph();
         if (what == 2) room.speaker->Av().startAudioCapFraph();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past start-up
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(benchsizes::Sized(500, 200)));  // past start-up
         const double cpu0 = processCpuSeconds();
         const Clock::time_point t0 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(benchsizes::Sized(3000, 500)));
         const double cpu = processCpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         percent = 100.0 * cpu / wall;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Answers.h"
+#include "BenchSizes.h"
 #include "ServerSet.h"
 #include "app/EntryWindows.h"
 #include "fenlo/UIlib.h"
@@ -277,8 +278,8 @@ void BM_LoudspeakerFlood(benchmark::State& state) {
               "labazone_chars"});
 }
 BENCHMARK(BM_LoudspeakerFlood)
-    ->Arg(200)
-    ->Arg(1000)
+    ->Arg(benchsizes::Sized(200, 20))
+    ->Arg(benchsizes::Sized(1000, 40))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -306,7 +307,7 @@ void BM_UnaskedVideoAcceptances(benchmark::State& state) {
               "private_windows"});
 }
 BENCHMARK(BM_UnaskedVideoAcceptances)
-    ->Arg(200)
+    ->Arg(benchsizes::Sized(200, 20))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -332,7 +333,7 @@ void BM_EntranceBannerFlood(benchmark::State& state) {
               "banners"});
 }
 BENCHMARK(BM_EntranceBannerFlood)
-    ->Arg(200)
+    ->Arg(benchsizes::Sized(200, 20))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -362,12 +363,12 @@ void BM_EffectsOfTheRoom(benchmark::State& state) {
     EffectFlood(state, kRoom, "effects 105/59, this room");
 }
 BENCHMARK(BM_EffectsOfAnotherRoom)
-    ->Arg(5000)
+    ->Arg(benchsizes::Sized(5000, 100))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectsOfTheRoom)
-    ->Arg(5000)
+    ->Arg(benchsizes::Sized(5000, 100))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSizes.h"
 #include "Answers.h"
 #include "ServerSet.h"
 #include "app/EntryWindows.h"
@@ -175,7 +176,7 @@ void BM_EnterRoomOf2000(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EnterRoomOf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EnterRoomOf2000)->Unit(benchmark::kMillisecond)->Iterations(benchsizes::Sized(3, 1));
 
 // One member entering and one leaving the room of 2,000, end to end: the room
 // stand-in's answer, the kernel, the lobby's relay and the room window's handlers, up
@@ -236,7 +237,7 @@ void BM_MemberEnterAndLeaveIn2000(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberEnterAndLeaveIn2000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(200)
+    ->Iterations(benchsizes::Sized(200, 10))
     ->UseManualTime();
 
 // The window's part alone of the same two events.
@@ -255,6 +256,8 @@ void BM_RoomWindowEnterLeaveEvent(benchmark::State& state) {
         world.room->UpdateUserListCounts();
     }
 }
-BENCHMARK(BM_RoomWindowEnterLeaveEvent)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_RoomWindowEnterLeaveEvent)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(benchsizes::Sized(500, 20));
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSizes.h"
 #include "FacadePair.h"
 #include "app/EntryWindows.h"
 #include "program/ProgramWiring.h"
@@ -114,6 +115,7 @@ private:
 // publishers through one relay.
 struct Stage {
     Stage(int speakers, bool painted) {
+        InstallProgramWiring();  // the factory's video panes come from the wiring
         wnd.Create(nullptr, L"watch", WS_POPUP, 0, 0, 0, 660, 200);
         wnd.ShowWindow(true, false);
         dib = DrawDibOpen();
@@ -177,7 +179,7 @@ void BM_FrameToPaintedPane(benchmark::State& state) {
         av.m_pVideoSource->CSourceAvBuf::start();
         CVideoFrameStore& frames = stage.wnd.panes[0]->Frames();
         std::vector<uint8_t> bgr(320 * 240 * 3);
-        for (int i = 0; i < 65; ++i) {
+        for (int i = 0; i < benchsizes::Sized(65, 10); ++i) {
             vexacam::DrawTestPattern(bgr.data(), 320, 240, static_cast<uint32_t>(i));
             const size_t seen = stage.watcher.Count();
             const Clock::time_point t0 = Clock::now();
@@ -238,7 +240,7 @@ void BM_WatcherCpu(benchmark::State& state) {
         const size_t before = stage.watcher.Count();
         const double cpu0 = ProcessCpuSeconds();
         const Clock::time_point t0 = Clock::now();
-        stage.PumpFor(3000);
+        stage.PumpFor(benchsizes::Sized(3000, 500));
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         percent = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
         frames = stage.watcher.Count() - before;
@@ -336,7 +338,7 @@ void BM_IdleCpu(benchmark::State& state) {
                        relay.CountControls(2, 1002, 99) >= 1;
             });
             RunLoopFor(500);  // past start-up
-            percent = IdlePercent(5000);
+            percent = IdlePercent(benchsizes::Sized(5000, 500));
             other.Leave();
             ::DestroyWindow(wnd->GetHWND());
             winplat::PumpMessagesUntil([] { return false; }, 50);
@@ -348,7 +350,7 @@ void BM_IdleCpu(benchmark::State& state) {
             CreateLobbyWindow(L"lobby");
             CWndLobby* lobby = CWndLobby::Current();
             RunLoopFor(500);
-            percent = IdlePercent(5000);
+            percent = IdlePercent(benchsizes::Sized(5000, 500));
             if (lobby) ::DestroyWindow(lobby->GetHWND());
             k->m_pWndTable[1] = nullptr;
             winplat::PumpMessagesUntil([] { return false; }, 50);

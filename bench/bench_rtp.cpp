@@ -9,8 +9,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
+#include "BenchSizes.h"
 #include "MediaRelay.h"
 #include "SessionPair.h"
 #include "rtp/RTPSession.h"
@@ -107,7 +109,8 @@ void BM_RelayDeliveredFrames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RelayDeliveredFrames)
-    ->ArgsProduct({{1, 5, 10, 20}, {1, 10}})
+    ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{1, 5, 10, 20}, {1, 10}},
+                                                                       {{10}, {1, 10}}))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

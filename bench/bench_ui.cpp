@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "BenchSizes.h"
 #include "fenlo/UIlib.h"
 #include "win32/loop.h"
 
@@ -30,11 +32,8 @@ void BM_WriteBlockAtPageSize(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WriteBlockAtPageSize)
-    ->Arg(0)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Iterations(200)
+    ->ArgsProduct({benchsizes::Sized<std::vector<int64_t>>({0, 1000, 5000, 10000}, {0, 100})})
+    ->Iterations(benchsizes::Sized(200, 10))
     ->Unit(benchmark::kMillisecond);
 
 // The same on screen: the page shown in its window, laid out and painted as it grows.
@@ -78,10 +77,8 @@ void BM_WriteBlockShownAtPageSize(benchmark::State& state) {
     ::DestroyWindow(wnd.GetHWND());
 }
 BENCHMARK(BM_WriteBlockShownAtPageSize)
-    ->Arg(0)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(200)
+    ->ArgsProduct({benchsizes::Sized<std::vector<int64_t>>({0, 1000, 10000}, {0, 100})})
+    ->Iterations(benchsizes::Sized(200, 10))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -406,5 +406,12 @@ int main(int argc, char** argv) {
     std::printf("heap in use: %ld kB at 10 s, %ld kB at the end\n", heapAt10, heapEnd);
     std::printf("open descriptors: %d at the start, %d while running, %d at the end\n", fdStart,
                 fdsRunning, fdEnd);
+    // A stream that delivered nothing leaves nothing to measure: the run failed.
+    for (const auto& streams : delivered)
+        for (uint64_t got : streams)
+            if (got == 0) {
+                std::printf("a stream delivered no frames\n");
+                return 1;
+            }
     return 0;
 }

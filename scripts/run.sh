@@ -22,7 +22,14 @@ jobs=${MIVORA_JOBS:-$(nproc)}
 say() { echo "run.sh: $*"; }
 
 if [ "${MIVORA_RUN_BUILD:-1}" != 0 ]; then
-  cmake -S "$root" -B "$build" -G Ninja
+  # Configured once, with the options scripts/test.sh uses too; after that the build
+  # itself configures again when a CMakeLists.txt changed, and an up-to-date tree
+  # builds nothing.
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    # shellcheck source=scripts/build-options.sh
+    . "$root/scripts/build-options.sh"
+    cmake -S "$root" -B "$build" -G Ninja "${normal_options[@]}"
+  fi
   cmake --build "$build" -j "$jobs"
 fi
 world=$build/tools/localworld
@@ -54,10 +61,12 @@ trap 'exit 143' TERM
 # shellcheck disable=SC2086  # the options are words on purpose
 "$world" ${MIVORA_WORLD_ARGS:-} > "$run/world.log" 2>&1 &
 world_pid=$!
-for _ in $(seq 100); do
+# Looked at often: the world is ready within a few milliseconds, and the program waits
+# for it. 10 s at most.
+for _ in $(seq 500); do
   grep -q 'localworld: ready' "$run/world.log" && break
   kill -0 "$world_pid" 2>/dev/null || break
-  sleep 0.1
+  sleep 0.02
 done
 if ! grep -q 'localworld: ready' "$run/world.log"; then
   say "the local test world did not start:" >&2

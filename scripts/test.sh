@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the program's floors (scripts/check-floors.py) and the sources' layout
 # (scripts/check-format.sh), then configures and builds, checks the floors at link
-# level (scripts/check-link-floors.py) and runs every test.
+# level (scripts/check-link-floors.py) and runs every test, every benchmark among them
+# in its short mode (CTest label bench, scripts/check-bench.py).
 # Usage: scripts/test.sh [normal|sanitize|tsan|load|load-sanitize]
 # load, load-sanitize (not in CI: long): the normal or the sanitizer build's whole suite
 # three times over (ctest --repeat until-fail:3, MIVORA_LOAD_JOBS tests at once,
@@ -18,9 +19,11 @@ case "$kind" in
   load)          kind=normal;   load=1 ;;
   load-sanitize) kind=sanitize; load=1 ;;
 esac
+# shellcheck source=scripts/build-options.sh
+. "$root/scripts/build-options.sh"
 case "$kind" in
-  normal)   dir="$root/build";      flags=(-DMIVORA_WERROR=ON) ;;
-  sanitize) dir="$root/build-asan"; flags=(-DMIVORA_WERROR=ON -DMIVORA_SANITIZE=ON -DMIVORA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  normal)   dir="$root/build";      flags=("${normal_options[@]}") ;;
+  sanitize) dir="$root/build-asan"; flags=(-DMIVORA_WERROR=ON -DMIVORA_SANITIZE=ON -DMIVORA_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Debug) ;;
   tsan)     dir="$root/build-tsan"; flags=(-DMIVORA_TSAN=ON -DMIVORA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   *) echo "usage: $0 [normal|sanitize|tsan|load|load-sanitize]" >&2; exit 2 ;;
 esac

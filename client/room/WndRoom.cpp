@@ -356,6 +356,7 @@ LRESULT CWndRoom::OnTimer(UINT_PTR id) {
             for (CCtrlListFriend* list : {m_pRoomUserList, m_pRoomMgrList, m_pWaitMicList})
                 if (list) list->RefreshSeals();
             RunGroupGiftTimer();
+            if (!AnySealToEnd()) ::KillTimer(m_hWnd, kTimerSeals);
             break;
         case kTimerGroupGift:
             RunGroupGiftTimer();

@@ -309,6 +309,10 @@ public:
     void OnPlayFireworksNotify(const char* payload) override;  // WndRoomGifts.cpp
     void OnTradeFireworksOk(int delaySeconds, int fireworksId) override;
     void OnSealNotify(const char* payload) override;
+    // The seal timer refreshes the lists' seals while one has yet to end: set when a seal
+    // comes, stopped by its tick once every seal has ended.
+    void StartSealTimer();
+    bool AnySealToEnd() const;
     void OnSendSealFailed() override;
     void OnMoneyTransferNotify(int senderId, int amount) override;
     void OnMoneyOpFailed() override;
@@ -359,6 +363,9 @@ public:
     void OnGiftItemClick(int giftId);
     void ShowGiftTip(bool show, int giftId, int x, int y);
     void MicCountdownTick();
+    // Sets the countdown's timer when a timed turn runs on a pane; the tick stops it once
+    // none runs.
+    void StartMicCountdown();
     void OnPopupVideoClosed(int userId, LPARAM wnd);
     void OnSealChosen(int userId, int sealId);
     void OnShowWordGiftWnd(int userId);

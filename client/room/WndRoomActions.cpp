@@ -25,6 +25,7 @@
 #include "room/WndRoom.h"
 #include "util/ErrorMessage.h"
 #include "win32/clock.h"
+#include "win32/loop.h"
 #include "win32/text.h"
 
 using namespace DuiLib;
@@ -40,10 +41,18 @@ constexpr int kFireworksKindSmall = 7;
 constexpr uint8_t kChatKindStrip = 13;
 constexpr DWORD kStripIntervalMs = 1000;
 constexpr int kCountdownPanes = 3;
+constexpr UINT kMicCountdownMs = 500;
 
 // The last colour strip of the program; 0 before the first.
 DWORD g_lastStripTick = 0;
 bool g_stripSent = false;
+
+// Whether a timed turn runs on one of the panes that show a countdown.
+bool CountdownRuns(const CRoomObj* room) {
+    for (int i = 0; room && i < kCountdownPanes; ++i)
+        if (room->pubMics[i].userId != 0 && room->pubMics[i].micType > 0) return true;
+    return false;
+}
 
 void RefusePrivilege(CWndRoom& room) {
     room.InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
@@ -192,6 +201,15 @@ void CWndRoom::MicCountdownTick() {
             SetPubMicTitle(i, text);
         }
     }
+    // The titles of turns that ended are written: nothing is left to count down.
+    if (!CountdownRuns(room)) ::KillTimer(m_hWnd, kTimerMicCountdown);
+}
+
+void CWndRoom::StartMicCountdown() {
+    // Only a timed turn has a time to count down: an idle room's timer would wake the
+    // program twice a second for nothing.
+    if (CountdownRuns(FindRoom(m_nRoomId)) && !winplat::IsTimerSet(m_hWnd, kTimerMicCountdown))
+        ::SetTimer(m_hWnd, kTimerMicCountdown, kMicCountdownMs, nullptr);
 }
 
 // ----- Managers

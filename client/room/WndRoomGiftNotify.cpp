@@ -11,6 +11,7 @@
 #include "controls/AnsiField.h"
 #include "controls/CtrlListFriend.h"
 #include "controls/LuckyMsgBox.h"
+#include "controls/UserRowFill.h"
 #include "dialogs/AdminInput.h"
 #include "kernel/CommKernel.h"
 #include "model/FixedText.h"
@@ -24,6 +25,8 @@
 #include "room/WndRoom.h"
 #include "session/CommKernelData.h"
 #include "util/LogPrint.h"
+#include "win32/clock.h"
+#include "win32/loop.h"
 
 using namespace DuiLib;
 
@@ -237,6 +240,21 @@ void CWndRoom::OnSealNotify(const char* payload) {
             0);
     for (CCtrlListFriend* list : {m_pRoomUserList, m_pRoomMgrList, m_pWaitMicList})
         if (list) list->SetUserSeal(markedId, sealId);
+    StartSealTimer();
+}
+
+void CWndRoom::StartSealTimer() {
+    // Without a seal to end, the timer would wake an idle room every 2 s for nothing.
+    if (!winplat::IsTimerSet(m_hWnd, kTimerSeals)) ::SetTimer(m_hWnd, kTimerSeals, 2000, nullptr);
+}
+
+bool CWndRoom::AnySealToEnd() const {
+    const CRoomObj* room = FindRoom(m_nRoomId);
+    if (!room) return false;
+    const int64_t now = _time64(nullptr);
+    for (const auto& entry : room->users)
+        if (entry.second && !userrow::SealImageAt(*entry.second, now).empty()) return true;
+    return false;
 }
 
 void CWndRoom::OnSendSealFailed() {

@@ -44,9 +44,10 @@ void CWndRoom::InitRoom(int roomId) {
     m_nReconnectCount = 0;
     ::KillTimer(m_hWnd, kTimerReconnect);
     ::SetTimer(m_hWnd, kTimerRoomPing, 5000, nullptr);
-    // The gift-notice timer runs while notices are queued (started by the first).
-    ::SetTimer(m_hWnd, kTimerMicCountdown, 500, nullptr);
-    ::SetTimer(m_hWnd, kTimerSeals, 2000, nullptr);
+    // The gift-notice timer runs while notices are queued (started by the first), the
+    // countdown while a timed turn runs, the seals' while a member's seal has yet to end.
+    StartMicCountdown();
+    if (AnySealToEnd()) StartSealTimer();
 
     const wchar_t* rowLayout =
         m_nRoomKind == ROOM_KIND_FOUR_LISTS ? L"userlist_2.xml" : L"userlist.xml";

@@ -8,6 +8,7 @@
 #include "catalogs/UserLevelInfoManager.h"
 #include "controls/CtrlListFriend.h"
 #include "controls/RoomCtrlUI.h"
+#include "controls/UserRowFill.h"
 #include "kernel/CommKernel.h"
 #include "kernel/dispatch/Dispatch.h"
 #include "model/RoomManager.h"
@@ -80,6 +81,7 @@ void CWndRoom::OnUserEnterRoom(CUserObj* user) {
     // The whole member list comes once per member: a call that changes nothing must
     // cost nothing.
     bool changed = m_pRoomUserList && m_pRoomUserList->AddUser(user);
+    if (!userrow::SealImageAt(*user, _time64(nullptr)).empty()) StartSealTimer();
     if (m_announcedIds.insert(user->userId).second) AnnounceEntrance(user);
     if (user->GetRoomMgrLevel() != 0 && m_pRoomMgrList && m_pRoomMgrList->AddUser(user))
         changed = true;
@@ -134,6 +136,7 @@ void CWndRoom::AnnounceEntrance(CUserObj* user) {
 void CWndRoom::OnRoomUserListEnd() {
     InsertHintLine(1, 1, L"登陆房间成功。");
     m_bLoggedIn = 1;
+    if (AnySealToEnd()) StartSealTimer();
     CRoomObj* room = FindRoom(m_nRoomId);
     if (!room) return;
     for (int i = 0; i < ROOM_TEXT_COUNT; ++i) {
@@ -154,6 +157,7 @@ void CWndRoom::OnPubMicInfoChanged(int index) {
     if (!room || index >= 3) return;
     const std::wstring title = NotifyLines::PubMicTitle(room->pubMics[index]);
     if (!title.empty()) SetPubMicTitle(index, title.c_str());
+    StartMicCountdown();
 }
 
 void CWndRoom::SetPubMicTitle(int pane, const wchar_t* text) {
@@ -236,6 +240,7 @@ void CWndRoom::OnUserMicStateChanged(const char* payload) {
             break;
         }
     }
+    StartMicCountdown();
 
     if (newState == 1) {
         // The pane publishes the local user at once: his graphs must exist by then.

@@ -1,16 +1,22 @@
-// The room window's timers on the manual clock: the keep-alive and seal expiry.
+// The room window's timers on the manual clock: the keep-alive, seal expiry and the
+// microphone countdown, and that an idle room keeps none running but the keep-alive.
 #include <ctime>
 #include <string>
 
 #include "controls/CtrlListFriend.h"
 #include "kernel/CommKernel.h"
 #include "kernel/Notifications.h"
+#include "kernel/dispatch/Dispatch.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
+#include "model/UserManager.h"
+#include "room/PubVideoContainerUI.h"
+#include "room/RoomMessages.h"
 #include "room_fixture.h"
 #include "session/CommKernelData.h"
 #include "ui_fixture.h"
 #include "win32/clock.h"
+#include "win32/loop.h"
 
 using namespace DuiLib;
 
@@ -73,6 +79,50 @@ TEST_F(TimersTest, AnExpiredSealGoesWithinOneTick) {
     EXPECT_EQ(sealOfAlice(), L"../Seal/3_a.png");
     Advance(2000);  // one tick of the seal timer, past the seal's end
     EXPECT_EQ(sealOfAlice(), L"");
+    EXPECT_FALSE(winplat::IsTimerSet(room->GetHWND(), kTimerSeals)) << "no seal is left to end";
+    // A member entering with a seal starts it again (the lobby relays his entry).
+    CUserObj* marked = d->m_pUserManager->FindUser(kAlice);
+    ASSERT_NE(marked, nullptr);
+    marked->sealId = 4;
+    marked->sealExpiry = static_cast<int32_t>(kStart + 600);
+    room->OnUserEnterRoom(marked);
+    EXPECT_TRUE(winplat::IsTimerSet(room->GetHWND(), kTimerSeals));
+}
+
+// Each wake-up of an idle program costs a core's time: an idle room wakes only for its
+// keep-alive.
+TEST_F(TimersTest, AnIdleRoomKeepsOnlyItsKeepAliveTimer) {
+    EnterRoom(1, {Member(kAlice, "alice")});
+    CRoomObj* r = d->m_pRoomManager->FindRoom(kRoom);
+    r->pubMics[0] = {0, 0, 5, 0};  // a free microphone of five-minute turns
+    room->OnPubMicInfoChanged(0);  // as the lobby relays the table
+    const HWND w = room->GetHWND();
+    EXPECT_TRUE(winplat::IsTimerSet(w, kTimerRoomPing));
+    EXPECT_FALSE(winplat::IsTimerSet(w, kTimerMicCountdown)) << "a free microphone has no turn";
+    EXPECT_FALSE(winplat::IsTimerSet(w, kTimerSeals)) << "nobody has a seal";
+}
+
+TEST_F(TimersTest, TheCountdownTicksWhileATimedTurnRunsAndStopsAfterIt) {
+    EnterRoom(1, {Member(kAlice, "alice")});
+    room->m_bLoggedIn = 1;
+    const HWND w = room->GetHWND();
+    auto title = [&] {
+        CControlUI* label = room->PublicPane(0)->FindSubControl(L"micstate");
+        return std::wstring(label->GetText().GetData());
+    };
+    CRoomObj* r = d->m_pRoomManager->FindRoom(kRoom);
+    const int32_t now = comm::dispatch::Now();
+    r->pubMics[0] = {kAlice, 300, 5, now};  // her five minutes start
+    room->OnPubMicInfoChanged(0);
+    EXPECT_TRUE(winplat::IsTimerSet(w, kTimerMicCountdown));
+    Advance(1000);
+    EXPECT_EQ(title(), L"04:59");
+    // Her turn ends: the free microphone's time shows, then nothing is left to count.
+    r->pubMics[0] = {0, 0, 5, now + 1};
+    room->OnPubMicInfoChanged(0);
+    Advance(500);
+    EXPECT_EQ(title(), L"05:00");
+    EXPECT_FALSE(winplat::IsTimerSet(w, kTimerMicCountdown));
 }
 
 }  // namespace

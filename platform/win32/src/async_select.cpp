@@ -41,6 +41,7 @@ struct Selection {
     bool writePending = false;    // FD_WRITE without waiting
     uint64_t writtenAtWrite = 0;  // bytes written into the socket at the last FD_WRITE
     bool unstarted = false;       // TCP, not connected, no connect under way
+    bool listening = false;       // TCP, listening: it stays so until it is closed
 };
 
 struct Post {
@@ -99,11 +100,18 @@ short interest(int fd, Selection& s, std::vector<Post>& out) {
         if ((s.events & FD_WRITE) && s.writeArmed) ev |= POLLOUT;
         return ev;
     }
-    TcpInfo info = QueryTcp(fd);
-    s.unstarted = false;
-    switch (info.state) {
-        case TcpState::Listening:
-            return (s.events & FD_ACCEPT) && s.acceptEnabled ? POLLIN : 0;
+    // Once connected or listening, a socket's state changes only with an event on it,
+    // which ready() handles: the kernel is asked again only while a connect is under
+    // way or a read stalled, not each time the loop looks.
+    const bool settled = s.listening || (s.everConnected && s.connectDone);
+    TcpInfo info;
+    if (!settled || s.stalled) info = QueryTcp(fd);
+    if (s.listening || info.state == TcpState::Listening) {
+        s.listening = true;
+        return (s.events & FD_ACCEPT) && s.acceptEnabled ? POLLIN : 0;
+    }
+    if (!settled) s.unstarted = false;
+    switch (settled ? TcpState::Connected : info.state) {
         case TcpState::Connecting:
             return s.connectDone ? 0 : POLLOUT;
         case TcpState::Closed:
@@ -358,7 +366,7 @@ int WSAAsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events) {
     sel.tcp = type == SOCK_STREAM;
     if (sel.tcp) {
         TcpState st = QueryTcp(s).state;
-        if (st == TcpState::Listening) sel.connectDone = true;
+        if (st == TcpState::Listening) sel.connectDone = sel.listening = true;
         if (st == TcpState::Connected || st == TcpState::PeerClosed) {
             // Already connected (an accepted socket): no FD_CONNECT, but FD_WRITE.
             sel.connectDone = sel.everConnected = true;

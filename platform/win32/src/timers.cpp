@@ -8,6 +8,7 @@
 #include "window_internal.h"
 #include "window_table.h"
 #include "win32/clock.h"
+#include "win32/loop.h"
 #include "win32/sync.h"
 
 namespace winplat {
@@ -39,6 +40,15 @@ bool TakeTimerLocked(ThreadQueue& q, HWND filter, UINT filterMin, UINT filterMax
     // Missed periods are not caught up: the next one counts from now.
     if (remove) best->due = now + best->elapse;
     return true;
+}
+
+bool IsTimerSet(HWND hwnd, UINT_PTR id) {
+    auto q = hwnd ? QueueOfThread(WindowThread(hwnd)) : CurrentQueue();
+    if (!q) return false;
+    std::lock_guard<std::mutex> g(q->lock);
+    for (auto& t : q->timers)
+        if (t.hwnd == hwnd && t.id == id) return true;
+    return false;
 }
 
 bool TimerProcValid(HWND hwnd, UINT_PTR id, TIMERPROC proc) {

@@ -94,4 +94,8 @@ WindowHost* GetWindowHost();
 // pump early and stays pending for the thread's own loop. For tests and start-up code.
 bool PumpMessagesUntil(std::function<bool()> done, int timeoutMs);
 
+// Whether the window `hwnd` (null: the calling thread) has the timer `id` set: for tests
+// of which timers a window keeps running.
+bool IsTimerSet(HWND hwnd, UINT_PTR id);
+
 }  // namespace winplat
