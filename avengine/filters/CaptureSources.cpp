@@ -21,7 +21,22 @@ int32_t formatField(const char* format, int offset) {
 }  // namespace
 
 void ConvertRGB24ToRGB32(const uint8_t* in, uint8_t* out, int pixels) {
-    for (int i = 0; i < pixels; ++i) {
+    // Four pixels at a time, three words read and four written: byte by byte this was
+    // a large share of what a camera frame costs the capture thread. Nothing past the
+    // last pixel is read, the rest go one by one.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the words are read little-endian");
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    int i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        uint32_t w[3];
+        std::memcpy(w, in, sizeof(w));
+        const uint32_t p[4] = {w[0] | kOpaque, (w[0] >> 24) | (w[1] << 8) | kOpaque,
+                               (w[1] >> 16) | (w[2] << 16) | kOpaque, (w[2] >> 8) | kOpaque};
+        std::memcpy(out, p, sizeof(p));
+        in += 12;
+        out += 16;
+    }
+    for (; i < pixels; ++i) {
         out[0] = in[0];
         out[1] = in[1];
         out[2] = in[2];

@@ -224,6 +224,27 @@ TEST(CaptureSource, CameraRateLimitToleratesJitterButNotAFasterCamera) {
     winplat::RemoveManualClock();
 }
 
+// Pixel counts around the four-pixel step, each input exactly as long as its pixels
+// (the sanitizer build sees a read past it), the output guarded behind its end.
+TEST(CaptureSource, PixelExpansionKeepsEveryPixelAndReadsNothingPast) {
+    for (int pixels : {0, 1, 2, 3, 4, 5, 7, 8, 9, 320 * 240}) {
+        SCOPED_TRACE(pixels);
+        std::vector<uint8_t> in(static_cast<size_t>(pixels) * 3);
+        for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 7 + 1);
+        const size_t outBytes = static_cast<size_t>(pixels) * 4;
+        std::vector<uint8_t> out(outBytes + 8, 0xAB);
+        RAVO::ConvertRGB24ToRGB32(in.data(), out.data(), pixels);
+        for (int p = 0; p < pixels; ++p) {
+            const size_t i = static_cast<size_t>(p) * 3, o = static_cast<size_t>(p) * 4;
+            ASSERT_EQ(out[o], in[i]) << "pixel " << p;
+            ASSERT_EQ(out[o + 1], in[i + 1]) << "pixel " << p;
+            ASSERT_EQ(out[o + 2], in[i + 2]) << "pixel " << p;
+            ASSERT_EQ(out[o + 3], 255) << "pixel " << p;
+        }
+        for (size_t o = outBytes; o < out.size(); ++o) EXPECT_EQ(out[o], 0xAB) << "byte " << o;
+    }
+}
+
 TEST(SourceRTP, FramesGoToBothManagersWithTheLossFlag) {
     SinkFilter a, b;
     RAVO::CSourceRTP source;
