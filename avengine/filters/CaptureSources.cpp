@@ -131,7 +131,7 @@ bool CSourceVideoCapBuf::frameDue(DWORD now, int fps) {
     // camera gains nothing: the next slot moves on a whole slot a frame taken, and the
     // two allowances together stay under half a slot, so a camera at twice the rate
     // gives every second frame. Times are in ms x fps, a slot is exactly 1000.
-    const int64_t rate = std::min(fps, 1000);
+    const int64_t rate = std::min(fps, 1000);  // the clock counts whole ms
     const int64_t slot = 1000, early = 200, lateCredit = 200;
     const int64_t elapsed = static_cast<int64_t>(static_cast<DWORD>(now - m_lastFrameTime)) * rate;
     if (elapsed < m_dueAfterLast - early) return false;
