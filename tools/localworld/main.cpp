@@ -1,10 +1,12 @@
 // localworld: the local test world on loopback until SIGINT or SIGTERM.
 //
-//   localworld [--port-base N] [--version TEXT] [--skin DIR]
+//   localworld [--port-base N] [--version TEXT] [--skin DIR] [--state DIR]
 //
 // Ports: logon N+1, lobby N+2, room N+3, media relay (UDP) N+4, web N+80, with N
-// 27100 unless given; N 0 takes free ports (printed on the "ready" line). The pages
-// show the emoticons and icons of DIR (the source tree's skin unless given).
+// 27100 unless given; N 0 takes free ports (printed on the "ready" line). The pages show the
+// emoticons and icons of DIR (the source tree's skin unless given). With --state the logons handed
+// out are kept in that folder, and a world started again on it takes the joins of programs logged
+// on before.
 #include <signal.h>
 
 #include <cstdio>
@@ -26,7 +28,9 @@ void Print(const std::string& line) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: localworld [--port-base N] [--version TEXT] [--skin DIR]\n");
+    std::fprintf(stderr,
+                 "usage: localworld [--port-base N] [--version TEXT] [--skin DIR] "
+                 "[--state DIR]\n");
     return 2;
 }
 
@@ -47,6 +51,8 @@ int main(int argc, char** argv) {
                 return static_cast<uint16_t>(base == 0 ? 0 : base + offset);
             };
             options.ports = {port(1), port(2), port(3), port(4), port(80)};
+        } else if (arg == "--state" && i + 1 < argc) {
+            options.stateDir = argv[++i];
         } else if (arg == "--version" && i + 1 < argc) {
             options.version = argv[++i];
         } else if (arg == "--skin" && i + 1 < argc) {
