@@ -414,6 +414,12 @@ void CWndRoom::StartMediaSession() {
 
 void CWndRoom::StopMediaSession() {
     TearDownEngine();
+    // No picture outlives the engine: a pane would keep its member's last frame.
+    for (int i = 0; i < 3; ++i)
+        if (CPubVideoContainerUI* pane = PublicPane(i)) {
+            pane->SetVideoUser(L"", 0);
+            pane->SetMicState(L"麦上无人");
+        }
     // The room's answers to them will not come.
     m_media.m_connAsked.clear();
     if (CCommKernelData* data = KernelData()) {

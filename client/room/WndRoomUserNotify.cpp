@@ -218,11 +218,7 @@ void CWndRoom::OnUserMicStateChanged(const char* payload) {
     if (newState == 1 && indexValid) target->micIndex = static_cast<uint8_t>(index);
 
     const bool isMe = target->userId == MyId();
-    if (isMe && m_pRoomCtrl) {
-        const bool onMic = (micFlags & kMicBits) != 0;
-        if (m_pRoomCtrl->m_pDownMicBtn) m_pRoomCtrl->m_pDownMicBtn->SetVisible(onMic);
-        if (m_pRoomCtrl->m_pUpMicBtn) m_pRoomCtrl->m_pUpMicBtn->SetVisible(!onMic);
-    }
+    if (isMe) ShowMicButtons((micFlags & kMicBits) != 0);
 
     if (newState == 1 && oldState != 1 && indexValid) {
         tag_PubMicInfo& mic = room->pubMics[index];

@@ -34,14 +34,30 @@ void WorldTest::SetUpTestSuite() {
     d = k->m_pData;
 }
 
-void WorldTest::SetUp() {
+LocalWorld::Options WorldTest::WorldOptions() {
     LocalWorld::Options options;  // free ports
     options.skinDir = MIVORA_SOURCE_DIR "/skin/MVChat";
+    options.stateDir = keptLogons;
     options.log = [this](const std::string& line) {
         std::lock_guard<std::mutex> g(logLock);
         worldLog.push_back(line);
     };
+    return options;
+}
+
+bool WorldTest::RestartWorld(const std::function<void()>& whileStopped) {
+    const LocalWorld::Ports ports = world->ports();
+    world->Stop();
+    world.reset();
+    if (whileStopped) whileStopped();
+    LocalWorld::Options options = WorldOptions();
+    options.ports = ports;
     world = std::make_unique<LocalWorld>(options);
+    return world->Start();
+}
+
+void WorldTest::SetUp() {
+    world = std::make_unique<LocalWorld>(WorldOptions());
     ASSERT_TRUE(world->Start());
     for (int i = 0; i < kServerTableSize; ++i) {
         SetServer(d->m_pLogonSvrTable[i], world->ports().logon);

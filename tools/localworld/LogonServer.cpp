@@ -33,14 +33,10 @@ std::string LocalWorld::OnLogon(const Request& r) {
     const int32_t id = r.I32(0);
     const std::string text = r.Text(kLogonPasswordAt, kLogonPasswordWidth);
     Session s;
-    s.logonText = text;
     int32_t userId = id;
     if (id == 0) {
         userId = m_nextGuestId++;
-        s.alias = L"游客" + std::to_wstring(userId);
-        s.level = 1;
-        // Face 0 has no picture in the skin: a guest would show an empty box.
-        s.faceId = kGuestFace;
+        s = GuestSession(userId);
     } else {
         auto it = m_accounts.find(id);
         int reason = 0;
@@ -54,15 +50,11 @@ std::string LocalWorld::OnLogon(const Request& r) {
             Send(r.connection, answers::LogonFailedAnswer(reason, id, 0));
             return "user " + std::to_string(id) + " refused with " + std::to_string(reason);
         }
-        const Account& a = it->second;
-        s.alias = a.alias;
-        s.faceId = a.faceId;
-        s.sex = a.sex;
-        s.level = a.level;
-        s.money = a.money;
-        s.points = a.points;
+        s = AccountSession(it->second);
     }
+    s.logonText = text;
     m_sessions[userId] = s;
+    KeepLogon(userId, text);
 
     answers::LogonOk ok;
     ok.money = s.money;
@@ -79,6 +71,50 @@ std::string LocalWorld::OnLogon(const Request& r) {
     SendGroups(r.connection);
     return id == 0 ? "guest logged on as " + std::to_string(userId)
                    : "user " + std::to_string(userId) + " logged on";
+}
+
+LocalWorld::Session LocalWorld::GuestSession(int userId) const {
+    Session s;
+    s.alias = L"游客" + std::to_wstring(userId);
+    s.level = 1;
+    // Face 0 has no picture in the skin: a guest would show an empty box.
+    s.faceId = kGuestFace;
+    return s;
+}
+
+LocalWorld::Session LocalWorld::AccountSession(const Account& a) {
+    Session s;
+    s.alias = a.alias;
+    s.faceId = a.faceId;
+    s.sex = a.sex;
+    s.level = a.level;
+    s.money = a.money;
+    s.points = a.points;
+    return s;
+}
+
+void LocalWorld::KeepLogon(int userId, const std::string& text) {
+    if (m_kept.IsOpen() && !m_kept.Remember(userId, text))
+        Log("the logon of user " + std::to_string(userId) + " could not be kept in " +
+            m_options.stateDir);
+}
+
+bool LocalWorld::RestoreLogon(int userId, const std::string& text) {
+    if (!m_kept.Knows(userId, text)) return false;
+    Session s;
+    if (auto account = m_accounts.find(userId); account != m_accounts.end()) {
+        // A ban since the logon holds.
+        if (account->second.banned) return false;
+        s = AccountSession(account->second);
+    } else if (userId >= kFirstGuestId) {
+        s = GuestSession(userId);
+    } else {
+        // An account made on the registration page of an earlier run is gone.
+        return false;
+    }
+    s.logonText = text;
+    m_sessions[userId] = s;
+    return true;
 }
 
 void LocalWorld::SendGroups(int connection) {

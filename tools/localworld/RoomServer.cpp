@@ -154,6 +154,10 @@ std::string LocalWorld::OnJoinRoom(const Request& r) {
     const std::string password = r.Text(kJoinPasswordAt, kJoinPasswordWidth);
     auto room = m_rooms.find(roomId);
     auto session = m_sessions.find(userId);
+    // A program logged on before a restart of the world carries the logon it was given.
+    const bool restored =
+        room != m_rooms.end() && session == m_sessions.end() && RestoreLogon(userId, logonText);
+    if (restored) session = m_sessions.find(userId);
     int code = 0;
     if (room == m_rooms.end())
         code = kUnknownRoom;
@@ -169,14 +173,14 @@ std::string LocalWorld::OnJoinRoom(const Request& r) {
         return Refuse(r, answers::Words(answers::kRoomMain, 26, {userId, roomId, code}),
                       "user " + std::to_string(userId) + " refused room " + std::to_string(roomId) +
                           " with " + std::to_string(code));
-    std::string outcome;
+    std::string outcome = restored ? ", on a logon of before the world's restart" : "";
     // One membership per user and per connection: an earlier one ends first.
     for (const auto& [connection, m] : m_memberships) {
         if (m.userId != userId || connection == r.connection) continue;
         const int old = connection;
         Send(old, answers::KickedOutAnswer(m.roomId, userId, userId, kPutOutReason));
         Leave(old);
-        outcome = ", connection " + std::to_string(old) + " put out";
+        outcome += ", connection " + std::to_string(old) + " put out";
         break;
     }
     if (m_memberships.count(r.connection)) Leave(r.connection);
