@@ -389,6 +389,11 @@ TEST_F(WorldServiceTest, EachRequestIsAnsweredToTheMembersItConcerns) {
          kOwner,
          Priority(kOwner, kUser, 1, 2),
          {"86", "86", "86"}},
+        // A registered user keeps his standing in that role: the announcement is a member's.
+        {"the registered temporary manager may not announce",
+         kUser,
+         Chat(kUser, 1, "mine"),
+         {"", "128", ""}},
         {"only the owner names managers",
          kManager,
          Priority(kManager, kUser, 1, 1),

@@ -149,10 +149,12 @@ std::string LocalWorld::OnSetMicState(const Request& r) {
     const bool self = actorId == targetId;
     if (!self && !HoldsOver(*room, actorId, targetId, PRIV_INVITE_TO_PUBLIC_MIC))
         return refuse("no privilege over the target");
-    const short take = kind == kPublic ? PRIV_ASK_PUBLIC_MIC
-                       : kind == kVip  ? PRIV_ASK_PRIVATE_MIC
-                                       : PRIV_ASK_SECRET_MIC;
-    if (self && kind != kLeave && !Holds(*room, actorId, take)) return refuse("no privilege");
+    // Taking a microphone oneself needs its privilege; an unknown kind is refused below.
+    const short take = kind == kPublic   ? PRIV_ASK_PUBLIC_MIC
+                       : kind == kVip    ? PRIV_ASK_PRIVATE_MIC
+                       : kind == kSecret ? PRIV_ASK_SECRET_MIC
+                                         : 0;
+    if (self && take && !Holds(*room, actorId, take)) return refuse("no privilege");
     const bool onMic = room->vipHolders.count(targetId) || room->secretHolders.count(targetId) ||
                        std::any_of(std::begin(room->mics), std::end(room->mics),
                                    [targetId](const Mic& m) { return m.userId == targetId; });
