@@ -159,8 +159,9 @@ TEST(RoomGrants, EveryActionHasOneRuleAndOneReadmeRow) {
                                 [&](const auto& row) { return row.at("action") == rules[i].name; }),
                   1);
     }
-    // The last action of the list has its own rule, so none fell through to the first.
-    EXPECT_EQ(RuleOf(RoomAction::SeeUserIp).action, RoomAction::SeeUserIp);
+    // Every action up to the last has its own rule: none falls through to the first.
+    for (int a = 0; a <= static_cast<int>(RoomAction::SeeUserIp); ++a)
+        EXPECT_EQ(RuleOf(static_cast<RoomAction>(a)).action, static_cast<RoomAction>(a)) << a;
 }
 
 TEST(RoomGrants, ReadmeWorldAndProgramAgree) {
