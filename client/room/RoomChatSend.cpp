@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "app/RoomActions.h"
 #include "controls/ChatRecord.h"
 #include "controls/HtmlText.h"
 #include "controls/KernelData.h"
 #include "dialogs/WndChatEmotion.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserMVManager.h"
@@ -27,11 +27,6 @@ constexpr size_t kShortChatChars = 20;
 constexpr int kMaxFontPoints = 20;
 constexpr uint32_t kRoomPublicChatClosed = 0x1;
 constexpr uint32_t kRoomPrivateChatClosed = 0x2;
-
-bool CheckPrivilege(CCommKernelData* data, short id) {
-    return data->m_pUserMVManager &&
-           data->m_pUserMVManager->CheckPrivilege(id, data->GetLocalUser());
-}
 
 bool IsBlank(wchar_t c) {
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0x3000;
@@ -70,7 +65,7 @@ bool CWndRoom::SendChatLine(int kind, int targetId, const std::wstring& text) {
     CCommKernelData* data = KernelData();
     if (text.empty() || !data) return false;
     CUserObj* me = data->GetLocalUser();
-    if (kind == 15 && !CheckPrivilege(data, PRIV_PRIVATE_CHAT)) {
+    if (kind == 15 && !MayDo(RoomAction::PrivateChat)) {
         InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
         return false;
     }
@@ -133,7 +128,7 @@ void CWndRoom::SendChatFromInput() {
         InsertHintLine(1, 1, L"您己被禁止发言，请与管理员联系！");
         return;
     }
-    if (priv && !CheckPrivilege(data, PRIV_PRIVATE_CHAT)) {
+    if (priv && !MayDo(RoomAction::PrivateChat)) {
         InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
         return;
     }
@@ -142,7 +137,7 @@ void CWndRoom::SendChatFromInput() {
         m_chatInput.ReplaceAll(L"");
         return;
     }
-    if (CheckPrivilege(data, PRIV_CHAT_LIMIT_20) && text.size() > kShortChatChars) {
+    if (!MayDo(RoomAction::LongChatLine) && text.size() > kShortChatChars) {
         InsertHintLine(1, 1, CErrorMessage::m_szErrText[1]);
         return;
     }

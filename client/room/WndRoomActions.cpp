@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RoomActions.h"
 #include "catalogs/CaitiaoManager.h"
 #include "catalogs/GiftManager.h"
 #include "controls/ChatRecord.h"
@@ -20,7 +21,6 @@
 #include "dialogs/WndSendWordGift.h"
 #include "kernel/CommKernel.h"
 #include "kernel/dispatch/Dispatch.h"
-#include "model/PrivilegeIds.h"
 #include "room/RoomSession.h"
 #include "room/WndRoom.h"
 #include "util/ErrorMessage.h"
@@ -84,12 +84,10 @@ void CWndRoom::TakeMic(int kind, int index) {
         InsertHintLine(1, 1, L"房间关闭了密麦,请求上密麦失败！");
         return;
     }
-    const short privilege = kind == 1   ? PRIV_ASK_PUBLIC_MIC
-                            : kind == 2 ? PRIV_ASK_PRIVATE_MIC
-                            : kind == 4 ? PRIV_ASK_SECRET_MIC
-                                        : 0;
-    if (!privilege) return;
-    if (!Allowed(privilege)) {
+    if (kind != 1 && kind != 2 && kind != 4) return;
+    if (!MayDo(kind == 1   ? RoomAction::TakePublicMic
+               : kind == 2 ? RoomAction::TakeVipMic
+                           : RoomAction::TakeSecretMic)) {
         RefusePrivilege(*this);
         return;
     }
@@ -104,7 +102,7 @@ void CWndRoom::JoinWaitMic() {
         InsertHintLine(1, 1, L"房间关闭了排麦模式,请求排麦失败！");
         return;
     }
-    if (!Allowed(PRIV_JOIN_WAIT_MIC)) {
+    if (!MayDo(RoomAction::JoinWaitQueue)) {
         RefusePrivilege(*this);
         return;
     }
@@ -114,7 +112,7 @@ void CWndRoom::JoinWaitMic() {
 
 void CWndRoom::OperateWaitMic(int userId, int occurrence, int operation) {
     if (!FindRoom(m_nRoomId)) return;
-    if (!Allowed(PRIV_WAIT_MIC_OPERATION)) {
+    if (!MayDo(RoomAction::OrderWaitQueue)) {
         RefusePrivilege(*this);
         return;
     }
@@ -130,7 +128,7 @@ void CWndRoom::OperateWaitMic(int userId, int occurrence, int operation) {
 
 void CWndRoom::SetPaneMicType(int pane, int micType) {
     if (!FindRoom(m_nRoomId)) return;
-    if (!Allowed(PRIV_PUBLIC_MIC_STATE)) {
+    if (!MayDo(RoomAction::PublicMicType)) {
         RefusePrivilege(*this);
         return;
     }
@@ -148,7 +146,7 @@ void CWndRoom::SetPaneMicType(int pane, int micType) {
 void CWndRoom::PutUserOnPubMic(int pane, int userId) {
     CRoomObj* room = FindRoom(m_nRoomId);
     if (!room) return;
-    if (!Allowed(PRIV_ROOM_OP_STATUS)) {
+    if (!MayDo(RoomAction::SeatOnPublicMic)) {
         RefusePrivilege(*this);
         return;
     }
@@ -228,7 +226,7 @@ void CWndRoom::AppointManager(int userId, int kind) {
         InsertHintLine(1, 1, L"对方已经是房间管理员,不能再次被任命！");
         return;
     }
-    if (!Allowed(kind == 1 ? PRIV_APPOINT_MANAGER : PRIV_APPOINT_TEMP_MANAGER)) {
+    if (!MayDo(kind == 1 ? RoomAction::AppointManager : RoomAction::AppointTempManager)) {
         RefusePrivilege(*this);
         return;
     }
@@ -505,7 +503,7 @@ void CWndRoom::ShowTopUpHint() {
 }
 
 void CWndRoom::ShowLabaWnd() {
-    if (!Allowed(PRIV_LOUDSPEAKER)) {
+    if (!MayDo(RoomAction::Loudspeaker)) {
         RefusePrivilege(*this);
         return;
     }
@@ -513,7 +511,7 @@ void CWndRoom::ShowLabaWnd() {
 }
 
 void CWndRoom::ShowGonggaoWnd() {
-    if (!Allowed(PRIV_ANNOUNCEMENT)) {
+    if (!MayDo(RoomAction::Announcement)) {
         RefusePrivilege(*this);
         return;
     }

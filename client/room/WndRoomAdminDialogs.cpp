@@ -1,12 +1,12 @@
 // Openers of the room's administration dialogs: room settings, exchange and
 // transfer, the private spectators, sanctions and the user card.
+#include "app/RoomActions.h"
 #include "controls/KernelData.h"
 #include "dialogs/WndRoomExchange.h"
 #include "dialogs/WndRoomLookme.h"
 #include "dialogs/WndRoomSetting.h"
 #include "dialogs/WndUserInfo.h"
 #include "dialogs/WndUserViolationHanding.h"
-#include "model/PrivilegeIds.h"
 #include "model/UserMVManager.h"
 #include "model/UserManager.h"
 #include "model/UserObj.h"
@@ -24,13 +24,7 @@ CUserObj* FindRoomUser(int userId) {
 }  // namespace
 
 void CWndRoom::ShowRoomSettingWnd() {
-    CCommKernelData* data = KernelData();
-    CUserObj* me = data ? data->GetLocalUser() : nullptr;
-    CUserMVManager* rights = data ? data->m_pUserMVManager : nullptr;
-    // Any of these opens the room settings.
-    if (!rights || !(rights->CheckPrivilege(PRIV_ROOM_BASE_INFO, me) ||
-                     rights->CheckPrivilege(PRIV_ROOM_OP_STATUS, me) ||
-                     rights->CheckPrivilege(PRIV_ROOM_CREATOR, me))) {
+    if (!MayDo(RoomAction::RoomSettings)) {
         InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
         return;
     }

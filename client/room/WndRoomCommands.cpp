@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/ClientApp.h"
+#include "app/RoomActions.h"
 #include "app/OutsideOpen.h"
 #include "app/LobbyLink.h"
 #include "controls/CtrlListFriend.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserManager.h"
@@ -32,14 +32,6 @@ constexpr uint32_t kAnyMicFlags = 0x17;
 
 using roomsession::FindUser;
 using roomsession::Me;
-
-// The local user's privilege over a target (or alone when target is null).
-bool Allowed(short privilege, CUserObj* target = nullptr) {
-    CCommKernelData* data = KernelData();
-    if (!data || !data->m_pUserMVManager) return false;
-    return target ? data->m_pUserMVManager->CheckPrivilege(privilege, Me(), target)
-                  : data->m_pUserMVManager->CheckPrivilege(privilege, Me());
-}
 
 bool OnAnyMic(const CUserObj* user) {
     return user && (user->flags & kAnyMicFlags) != 0;
@@ -133,7 +125,7 @@ bool CWndRoom::RunCommand(int id) {
             SendMessageW(UM_SHOW_WORD_GIFT_WND, static_cast<WPARAM>(m_nSelUserId), 0);
             break;
         case 13921:
-            if (sel && Allowed(PRIV_SEE_USER_IP, sel))
+            if (sel && MayDo(RoomAction::SeeUserIp, sel))
                 kernel->SendMsg_SeeUserIpReq(static_cast<unsigned>(m_nSelUserId));
             else
                 InsertHintLine(1, 1, refused);
@@ -161,7 +153,7 @@ bool CWndRoom::RunCommand(int id) {
             if (m_pMenuBrowser) m_pMenuBrowser->Clear();
             break;
         case 13931:
-            if (sel && Allowed(PRIV_KICK_OUT, sel)) {
+            if (sel && MayDo(RoomAction::KickOut, sel)) {
                 tag_CMDUserKickoutRoomInfo record;
                 std::memset(&record, 0, sizeof record);
                 record.roomId = m_nRoomId;
@@ -175,7 +167,7 @@ bool CWndRoom::RunCommand(int id) {
         case 13932:
         case 13933: {
             // The room black list needs no privilege here: the server decides.
-            if (id == 13933 && !Allowed(PRIV_SITE_BLACKLIST)) {
+            if (id == 13933 && !MayDo(RoomAction::SiteBlackList)) {
                 InsertHintLine(1, 1, refused);
                 break;
             }
@@ -331,7 +323,7 @@ void CWndRoom::InviteDownMic(int userId) {
     CRoomObj* room = KnownRoom(m_nRoomId);
     CUserObj* user = room ? room->FindUser(userId) : nullptr;
     if (!user) return;
-    if (!Allowed(PRIV_INVITE_TO_PUBLIC_MIC, user)) {
+    if (!MayDo(RoomAction::CarryOntoMic, user)) {
         InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
         return;
     }
@@ -349,7 +341,7 @@ void CWndRoom::InviteUpMic(int userId, int kind) {
         InsertHintLine(1, 1, L"对方启用禁止被报上麦功能！");
         return;
     }
-    if (!Allowed(PRIV_INVITE_TO_PUBLIC_MIC, user)) {
+    if (!MayDo(RoomAction::CarryOntoMic, user)) {
         InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
         return;
     }
@@ -385,7 +377,7 @@ void CWndRoom::ConnectUserVideo(CUserObj* user, bool hintWhenNotPrivate) {
     const bool privateMic = user->flags & (USER_FLAG_VIP_MIC | USER_FLAG_SECRET_MIC);
     if (privateMic && HasUserVideoWnd(user->userId)) return;
     if (user->flags & USER_FLAG_VIP_MIC) {
-        if (Allowed(PRIV_VIP_MIC_VIDEO))
+        if (MayDo(RoomAction::VipMicVideo))
             OpenUserVideoWnd(user, false);
         else
             InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ClientApp.h"
+#include "app/RoomActions.h"
 #include "controls/HtmlText.h"
 #include "controls/KernelData.h"
 #include "controls/RoomCtrlUI.h"
@@ -337,7 +338,7 @@ void CWndRoom::OnConnMediaRequest(const char* payload) {
         accept = true;
         data->m_FriendMgr.AddPrivSpectator(requesterId, requester);
     } else if (flags & 0x4) {
-        accept = data->m_pUserMVManager && data->m_pUserMVManager->CheckPrivilege(8, requester);
+        accept = MayDo(data->m_pUserMVManager, RoomAction::SecretVideoUnasked, requester);
         if (accept) data->m_FriendMgr.AddPrivSpectator(requesterId, requester);
     }
     if (accept) {

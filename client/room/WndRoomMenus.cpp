@@ -3,8 +3,8 @@
 #include <cwchar>
 #include <string>
 
+#include "app/RoomActions.h"
 #include "controls/KernelData.h"
-#include "model/PrivilegeIds.h"
 #include "model/UserMVManager.h"
 #include "room/WndRoom.h"
 #include "session/CommKernelData.h"
@@ -140,10 +140,7 @@ void CWndRoom::CreateMenus() {
         }
     }
 
-    CCommKernelData* data = KernelData();
-    const bool mayForbid =
-        data && data->m_pUserMVManager &&
-        data->m_pUserMVManager->CheckPrivilege(PRIV_FORBID_CARRY_OPTION, data->GetLocalUser());
+    const bool mayForbid = MayDo(RoomAction::ForbidCarryOntoMic);
     ::EnableMenuItem(m_hMenus[kMenuSettings], kForbidInviteCmd,
                      mayForbid ? MF_ENABLED : (MF_DISABLED | MF_GRAYED));
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/RoomActions.h"
 #include "catalogs/UserLevelInfoManager.h"
 #include "controls/CtrlListFriend.h"
 #include "controls/RoomCtrlUI.h"
@@ -264,8 +265,8 @@ void CWndRoom::OnUserMicStateChanged(const char* payload) {
     UpdateUserListCounts();
 
     const bool byOther = actor && actor != target;
-    const std::wstring text =
-        NotifyLines::MicChangeText(oldState, newState, byOther, target->userId);
+    const std::wstring text = NotifyLines::MicChangeText(
+        oldState, newState, byOther, target->userId, MayDo(RoomAction::VipMicVideo));
     if (text.empty() || !m_pPrivTextOut) return;
     std::wstring line = NotifyLines::kMicHintDiv;
     FormatUserLink(target->userId, target, nullptr, isMe, line);

@@ -4,6 +4,7 @@
 
 #include "kernel/NotificationCopy.h"
 #include "kernel/Notifications.h"
+#include "model/RoomGroupManager.h"
 #include "session/CommKernelData.h"
 #include "win32/text.h"
 
@@ -71,8 +72,10 @@ void WorldTest::SetUp() {
     }
     // The kernel outlives the tests of one run: each starts from an empty model, as in
     // a process of its own. A room left current by an earlier test (its member put
-    // out) made the kernel ignore the next logon answer naming one of its members.
+    // out) made the kernel ignore the next logon answer naming one of its members. The
+    // room groups of an earlier world would keep its addresses and add to its counts.
     kerneltest::EmptyModel(d);
+    d->m_pRoomGroupManager->ClearData();
 }
 
 void WorldTest::TearDown() {

@@ -276,6 +276,10 @@ private:
     std::string OnConnMediaAnswer(const Request& r);
     // 3 owner, 2 manager, 1 temporary manager, 0 anyone else.
     int RankIn(const Room& room, int userId) const;
+    // What a member may do there, by his user level and his role (Grants.h).
+    int RoleIn(const Room& room, int userId) const;
+    bool Holds(const Room& room, int userId, short privilege) const;
+    bool HoldsOver(const Room& room, int actorId, int targetId, short privilege) const;
     // Puts a member out: the room (him included) is told, then he is no member.
     void PutOut(int roomId, int userId, int actorId, int reason);
     // The room of the member on `connection` when he is `userId` in `roomId`; null otherwise.

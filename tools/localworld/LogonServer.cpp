@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Answers.h"
+#include "Grants.h"
 #include "WorldRequest.h"
 #include "kernel/CmdRecords.h"
 
@@ -12,13 +13,6 @@ namespace {
 // Logon request payload: user id, logon word, time, 36 bytes of password text.
 constexpr size_t kLogonPasswordAt = 12;
 constexpr size_t kLogonPasswordWidth = 36;
-
-// Private chat and the queue for registered users, the loudspeaker for members. The
-// program's edition rules decide in the end; these only fill the server's table.
-const answers::Privilege kPrivileges[] = {
-    {4, 1, 0x020000, 0},  {4, 1, 0x030000, 0}, {34, 1, 0x020000, 0},
-    {34, 1, 0x030000, 0}, {5, 1, 0x030000, 0},
-};
 
 }  // namespace
 
@@ -66,8 +60,7 @@ std::string LocalWorld::OnLogon(const Request& r) {
     ok.sex = s.sex;
     ok.alias = WireText(s.alias);
     Send(r.connection, answers::LogonOkAnswer(ok));
-    Send(r.connection, answers::PrivilegeListAnswer(std::vector<answers::Privilege>(
-                           std::begin(kPrivileges), std::end(kPrivileges))));
+    Send(r.connection, answers::PrivilegeListAnswer(grants::LogonList(s.level)));
     SendGroups(r.connection);
     return id == 0 ? "guest logged on as " + std::to_string(userId)
                    : "user " + std::to_string(userId) + " logged on";

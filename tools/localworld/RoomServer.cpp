@@ -2,6 +2,7 @@
 // connection of the same user, and chat between the members.
 #include "Answers.h"
 #include "WorldRequest.h"
+#include "model/PrivilegeIds.h"
 
 namespace testsupport {
 
@@ -281,6 +282,15 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
                                                   : r.Text(kChatTargetAliasAt, kAliasWidth);
     line.roomName = WireText(room.name);
     line.text = r.Text(kChatHead, textLength);
+    // The kinds the program asks a privilege for; other lines anyone may send.
+    const short needs = line.kind == kLoudspeakerChat    ? PRIV_LOUDSPEAKER
+                        : line.kind == kAnnouncementChat ? PRIV_ANNOUNCEMENT
+                        : line.kind == kPrivateChat      ? PRIV_PRIVATE_CHAT
+                                                         : 0;
+    if (needs && !Holds(room, member.userId, needs))
+        return Refuse(r, answers::MoneyFailedAnswer(),
+                      "chat of kind " + std::to_string(line.kind) + " from user " +
+                          std::to_string(member.userId) + " refused: no privilege");
     if (line.kind == kLoudspeakerChat) {
         if (!Loudspeaker(member.userId, line.kind, line.text))
             return Refuse(r, answers::MoneyFailedAnswer(),
@@ -289,10 +299,6 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
         SendWealth(member.roomId, member.userId);
         return "loudspeaker line of user " + std::to_string(member.userId) + " sent to every room";
     }
-    if (line.kind == kAnnouncementChat && RankIn(room, member.userId) == 0)
-        return Refuse(
-            r, answers::MoneyFailedAnswer(),
-            "announcement of user " + std::to_string(member.userId) + " refused: no privilege");
     const std::vector<uint8_t> frame = answers::ChatLineAnswer(line);
     std::vector<int> to;
     if (line.kind == kPrivateChat) {
