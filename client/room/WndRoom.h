@@ -69,8 +69,8 @@ constexpr int ROOM_KIND_STANDARD = 1;
 constexpr int ROOM_KIND_PLAIN = 2;
 constexpr int ROOM_KIND_FOUR_LISTS = 31;
 
-// Lines each chat pane (public, private and hints, loudspeaker, siege) keeps; older
-// ones are dropped as new ones come.
+// Lines each chat pane (public, private and hints, loudspeaker, siege) keeps at most;
+// past that the oldest are dropped, a tenth of them at once.
 constexpr int kChatScrollbackLines = 1000;
 
 // The eleven popup menus, by slot.

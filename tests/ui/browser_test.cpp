@@ -232,10 +232,13 @@ TEST_F(BrowserTest, TheScrollbackKeepsTheLastLinesWholeAndTheScrollSane) {
 
     web_->SetMaxLines(kKept);
     write(kKept + 17);
-    EXPECT_EQ(web_->GetLineCount(), kKept);
+    // The oldest went by the tenth: between nine tenths of the scrollback and all of it.
+    const int held = web_->GetLineCount();
+    EXPECT_LE(held, kKept);
+    EXPECT_GE(held, kKept - kKept / 10);
     const std::wstring text = web_->GetDocumentText().GetData();
     for (int i = 0; i < written; ++i) {
-        const bool kept = i >= written - kKept;
+        const bool kept = i >= written - held;
         EXPECT_EQ(text.find(L"line " + std::to_wstring(i) + L".") != std::wstring::npos, kept) << i;
     }
     // The kept lines read as they did on the whole page, formats and all.
@@ -253,7 +256,7 @@ TEST_F(BrowserTest, TheScrollbackKeepsTheLastLinesWholeAndTheScrollSane) {
     bar->setValue(bar->maximum() / 2);
     const int back = bar->value();
     write(5);
-    EXPECT_EQ(web_->GetLineCount(), kKept);
+    EXPECT_LE(web_->GetLineCount(), kKept);
     ASSERT_TRUE(Pump([&] { return bar->value() <= bar->maximum(); }));
     EXPECT_EQ(bar->value(), back);
     EXPECT_LT(bar->value(), bar->maximum());

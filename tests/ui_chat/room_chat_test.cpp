@@ -275,11 +275,14 @@ TEST_F(RoomChatTest, EachPaneKeepsItsScrollbackOfTheLastLines) {
         }
         PumpPending();
         SCOPED_TRACE(pane.kind);
-        EXPECT_LE(pane.view->GetLineCount(), kChatScrollbackLines);
+        const int held = pane.view->GetLineCount();
+        EXPECT_LE(held, kChatScrollbackLines);
+        EXPECT_GE(held, kChatScrollbackLines * 9 / 10);
+        const int first = kChatScrollbackLines + kMore - held;
         const std::wstring text = Text(pane.view);
         EXPECT_EQ(text.find(L"line 0."), std::wstring::npos) << "the oldest line is gone";
-        EXPECT_EQ(text.find(L"line " + std::to_wstring(kMore - 1) + L"."), std::wstring::npos);
-        EXPECT_NE(text.find(L"line " + std::to_wstring(kMore) + L"."), std::wstring::npos);
+        EXPECT_EQ(text.find(L"line " + std::to_wstring(first - 1) + L"."), std::wstring::npos);
+        EXPECT_NE(text.find(L"line " + std::to_wstring(first) + L"."), std::wstring::npos);
         EXPECT_NE(text.find(L"line " + std::to_wstring(kChatScrollbackLines + kMore - 1) + L"."),
                   std::wstring::npos)
             << "the newest line is kept";

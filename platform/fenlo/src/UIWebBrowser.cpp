@@ -233,8 +233,9 @@ struct CWebBrowserUI::Impl {
         lines.clear();
         lineBlocks = 0;
     }
-    // Drops the oldest lines past maxLines. A view that follows the end goes on doing
-    // so; one scrolled back keeps its scroll value within the shorter page.
+    // Past maxLines, drops the oldest lines down to nine tenths of it. A view that
+    // follows the end goes on doing so; one scrolled back keeps its scroll value within
+    // the shorter page.
     void DropOldLines();
 
     ~Impl() { delete view.data(); }
@@ -329,8 +330,11 @@ struct CWebBrowserUI::Impl {
 
 void CWebBrowserUI::Impl::DropOldLines() {
     if (maxLines <= 0 || lines.size() <= static_cast<size_t>(maxLines)) return;
+    // Qt lays out every block after the first one removed again: a tenth goes at once,
+    // so a flood pays that once every so many lines, not on each.
+    const size_t keep = static_cast<size_t>(maxLines - maxLines / 10);
     int drop = 0;
-    while (lines.size() > static_cast<size_t>(maxLines)) {
+    while (lines.size() > keep) {
         drop += lines.front();
         lines.pop_front();
     }
