@@ -196,7 +196,7 @@ bool CContainerUI::AddAt(CControlUI* c, int i) {
     m_items.insert(m_items.begin() + i, c);
     ForgetRowsInView();
     const size_t inPlace = std::min(m_iItemsInPlace, static_cast<size_t>(i));
-    if (IsVisible()) NeedUpdate();
+    if (IsVisible()) NeedLineUpdate();
     m_iItemsInPlace = inPlace;
     return true;
 }
@@ -208,11 +208,13 @@ bool CContainerUI::Remove(CControlUI* c) {
 bool CContainerUI::RemoveAt(int i) {
     CControlUI* c = GetItemAt(i);
     if (!c) return false;
+    // Where it was: the rows after it move up over it, but not when it was the last.
+    c->Invalidate();
     m_items.erase(m_items.begin() + i);
     ForgetRowsInView();
     const size_t inPlace = std::min(m_iItemsInPlace, static_cast<size_t>(i));
     if (m_bAutoDestroy) delete c;
-    NeedUpdate();
+    NeedLineUpdate();
     m_iItemsInPlace = inPlace;
     return true;
 }
@@ -305,6 +307,22 @@ void CContainerUI::SetFloatPos(int i) {
     RECT r{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + w,
            m_rcItem.top + xy.cy + h};
     c->SetPos(r);
+}
+
+void CContainerUI::NeedLineUpdate() {
+    // A scrolled list repaints only what its layout moves (every row that moves says
+    // where it was and where it goes) and its bar, whose paint lays it out first; a row
+    // added far below the view repaints no row at all.
+    if (!IsVisible() || !m_pManager || !m_pVerticalScrollBar ||
+        !m_pVerticalScrollBar->IsVisible() || !GetInterface(L"List")) {
+        NeedUpdate();
+        return;
+    }
+    m_iItemsInPlace = 0;
+    m_bUpdateNeeded = true;
+    for (CControlUI* c = this; c; c = c->m_pParent) c->m_bLayoutAsked = true;
+    m_pManager->NeedUpdate();
+    m_pVerticalScrollBar->Invalidate();
 }
 
 void CContainerUI::ForgetRowsInView() {

@@ -79,6 +79,8 @@ protected:
     void SetFloatPos(int iIndex);
     // Forgets the rows-in-view range of the last layout: the items changed.
     void ForgetRowsInView();
+    // An item came or went: the container lays itself out again before the next paint.
+    void NeedLineUpdate();
     // Gives the rows of a list their places as numbers again, after a reorder.
     void RenumberListItems();
 
