@@ -1,6 +1,7 @@
 // Cost of one received chat line through the room window (record to sanitised HTML to
-// its own block in the public chat view) when the view already holds N lines, hidden
-// and shown. Flat as the page grows is what matters.
+// its own block in the public chat view) after N lines, hidden and shown. Flat as the
+// page grows is what matters; the pane keeps its scrollback, so past it the cost
+// includes dropping the oldest lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -115,16 +116,22 @@ void BM_ReceivedLineAtPageSize(benchmark::State& state) {
 void BM_ReceivedLineShownAtPageSize(benchmark::State& state) {
     Run(state, true);
 }
-// Arguments: lines already on the page, emoticon pictures in each line.
+// Arguments: lines written to the page before (the room's pane keeps its scrollback of
+// them), emoticon pictures in each line. Runs on a shared machine differ by up to 2x:
+// five repetitions give the median and spread of the figure.
 BENCHMARK(BM_ReceivedLineAtPageSize)
     ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{1000, 10000}, {0, 1, 3}},
                                                                        {{100}, {0, 3}}))
     ->Iterations(benchsizes::Sized(200, 10))
+    ->Repetitions(benchsizes::Sized(5, 1))
+    ->ReportAggregatesOnly(!benchsizes::ShortRun())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedLineShownAtPageSize)
     ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{1000, 10000}, {0, 1, 3}},
                                                                        {{100}, {0, 3}}))
     ->Iterations(benchsizes::Sized(200, 10))
+    ->Repetitions(benchsizes::Sized(5, 1))
+    ->ReportAggregatesOnly(!benchsizes::ShortRun())
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

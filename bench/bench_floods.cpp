@@ -6,6 +6,7 @@
 // Each flood runs in a room of its own: a fresh lobby joins a fresh room stand-in.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,7 +53,10 @@ CCommKernelData* Data() {
     return CCommKernel::GetInstance()->m_pData;
 }
 
+// What the process holds: memory freed since goes back to the system first, so a
+// burst's passing buffers do not count as kept.
 double ResidentMb() {
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -247,15 +251,22 @@ void RunFlood(benchmark::State& state, const FloodCase& c) {
         if (c.settleMs > 0) winplat::PumpMessagesUntil([] { return false; }, c.settleMs);
         const double grown = ResidentMb() - before;
         const double held = c.held(world);
+        // What the chat panes hold: the memory their emptying gives back.
+        const double full = ResidentMb();
+        for (DuiLib::CWebBrowserUI* pane : {world.room->m_pPubTextOut, world.room->m_pPrivTextOut,
+                                            world.room->m_pLabaZone, world.room->m_pSiegeTextOut})
+            if (pane) pane->Clear();
+        const double panes = full - ResidentMb();
         state.SetIterationTime(typedMs / 1000.0);
         state.counters["frames"] = static_cast<double>(frames.size());
         state.counters["typed_line_ms"] = typedMs;
         state.counters["rss_growth_mb"] = grown;
         state.counters[c.heldName] = held;
+        state.counters["panes_mb"] = panes;
         std::printf(
             "%-28s %6zu frames (%8zu bytes): typed line out after %9.1f ms, %s %.0f, "
-            "resident memory %+.1f MB\n",
-            c.name, frames.size(), bytes, typedMs, c.heldName, held, grown);
+            "resident memory %+.1f MB, of it in the chat panes %.1f MB\n",
+            c.name, frames.size(), bytes, typedMs, c.heldName, held, grown, panes);
         std::fflush(stdout);
     }
 }
@@ -274,12 +285,13 @@ void BM_LoudspeakerFlood(benchmark::State& state) {
              {"loudspeaker 105/61, 8000 B",
               {},
               [n] { return std::vector<Bytes>(n, answers::LoudspeakerAnswer(2, LongText(8000))); },
-              [](World& w) { return static_cast<double>(w.Text(w.room->m_pLabaZone).size()); },
-              "labazone_chars"});
+              [](World& w) { return static_cast<double>(w.room->m_pLabaZone->GetBlockCount()); },
+              "labazone_blocks"});
 }
 BENCHMARK(BM_LoudspeakerFlood)
     ->Arg(benchsizes::Sized(200, 20))
     ->Arg(benchsizes::Sized(1000, 40))
+    ->Arg(benchsizes::Sized(3000, 60))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

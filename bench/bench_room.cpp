@@ -1,6 +1,6 @@
-// The room window with thousands of members: entering a room of 2,000 (the join
-// answer, the member list from the room stand-in through the kernel and the lobby,
-// the four lists filled, the window painted), then one member entering and one
+// The room window with thousands of members: entering a room of 2,000 or 8,000 (the
+// join answer, the member list from the room stand-in through the kernel and the
+// lobby, the four lists filled, the window painted), then one member entering and one
 // leaving that room, timed per event.
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,6 @@ using testsupport::Bytes;
 
 constexpr int kMe = 1001;
 constexpr int kRoom = 88;
-constexpr int kMembers = 2000;
 constexpr int kFirstMember = 100000;
 // Entries of 84 bytes that fit one frame of at most 8192 bytes.
 constexpr size_t kEntriesPerFrame = 90;
@@ -65,13 +64,14 @@ bool PumpUntil(const std::function<bool()>& done) {
     return winplat::PumpMessagesUntil(done, 60000);
 }
 
-// A lobby and a room stand-in; the lobby enters the room of kMembers members.
+// A lobby and a room stand-in; the lobby enters the room of `members` members.
 struct World {
     testsupport::ServerSet servers;
     CWndLobby* lobby = nullptr;
     CWndRoom* room = nullptr;
+    int members = 0;
 
-    World() {
+    explicit World(int memberCount) : members(memberCount) {
         CCommKernel* k = CCommKernel::GetInstance();
         if (!k->m_pData || !k->m_pData->m_pUserManager) {
             k->init(nullptr);
@@ -122,9 +122,9 @@ struct World {
         Bytes all = answers::JoinRoomAnswer(join);
         std::vector<answers::UserEntry> batch{Member(kMe)};
         batch[0].alias = "me";
-        for (int i = 0; i < kMembers; ++i) {
+        for (int i = 0; i < members; ++i) {
             batch.push_back(Member(kFirstMember + i));
-            if (batch.size() == kEntriesPerFrame || i == kMembers - 1) {
+            if (batch.size() == kEntriesPerFrame || i == members - 1) {
                 const Bytes f = answers::UserListAnswer(batch);
                 all.insert(all.end(), f.begin(), f.end());
                 batch.clear();
@@ -133,7 +133,7 @@ struct World {
         const Bytes end = answers::UserListEndAnswer();
         all.insert(all.end(), end.begin(), end.end());
         std::vector<int32_t> queue;
-        for (int i = 0; i < 200; ++i) queue.push_back(kFirstMember + i * 7);
+        for (int i = 0; i < 200; ++i) queue.push_back(kFirstMember + (i * 7) % members);
         const Bytes wait = answers::WaitMicListAnswer(queue);
         all.insert(all.end(), wait.begin(), wait.end());
         servers.room().Send(all);
@@ -153,7 +153,7 @@ struct World {
             room->GetOnMicList()->AddUser(users->FindUser(kFirstMember + i * 150));
         room->UpdateUserListCounts();
         Paint();
-        return room->GetUserList()->GetCount() == kMembers + 1;
+        return room->GetUserList()->GetCount() == members + 1;
     }
 
     void Paint() {
@@ -162,10 +162,29 @@ struct World {
     }
 };
 
-void BM_EnterRoomOf2000(benchmark::State& state) {
+// Median and spread of timed events, in milliseconds.
+struct Spread {
+    double median = 0, p10 = 0, p90 = 0, mean = 0;
+    explicit Spread(std::vector<double> v) {
+        if (v.empty()) return;
+        std::sort(v.begin(), v.end());
+        auto at = [&](double q) {
+            return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+        };
+        median = at(0.5);
+        p10 = at(0.1);
+        p90 = at(0.9);
+        for (double x : v) mean += x;
+        mean /= static_cast<double>(v.size());
+    }
+};
+
+// Arguments: members already in the room.
+void BM_EnterRoom(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<World>();
+        auto world = std::make_unique<World>(members);
         state.ResumeTiming();
         if (!world->Enter()) {
             state.SkipWithError("the room was not entered");
@@ -176,13 +195,16 @@ void BM_EnterRoomOf2000(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EnterRoomOf2000)->Unit(benchmark::kMillisecond)->Iterations(benchsizes::Sized(3, 1));
+BENCHMARK(BM_EnterRoom)
+    ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{2000, 8000}}, {{2000}}))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsizes::Sized(3, 1));
 
-// One member entering and one leaving the room of 2,000, end to end: the room
+// One member entering and one leaving a room of thousands, end to end: the room
 // stand-in's answer, the kernel, the lobby's relay and the room window's handlers, up
 // to the member list showing the change and the window painted.
-void BM_MemberEnterAndLeaveIn2000(benchmark::State& state) {
-    World world;
+void BM_MemberEnterAndLeave(benchmark::State& state) {
+    World world(static_cast<int>(state.range(0)));
     if (!world.Enter()) {
         state.SkipWithError("the room was not entered");
         return;
@@ -205,7 +227,7 @@ void BM_MemberEnterAndLeaveIn2000(benchmark::State& state) {
                 .count());
         return true;
     };
-    int next = kFirstMember + kMembers;
+    int next = kFirstMember + world.members;
     for (auto _ : state) {
         const int id = next++;
         if (!event(
@@ -219,30 +241,28 @@ void BM_MemberEnterAndLeaveIn2000(benchmark::State& state) {
         }
         state.SetIterationTime((enters.back() + leaves.back()) / 1000.0);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["enter_median_ms"] = median(enters);
-    state.counters["leave_median_ms"] = median(leaves);
-    state.counters["enter_in_list_median_ms"] = median(enterListed);
-    state.counters["leave_in_list_median_ms"] = median(leaveListed);
+    const Spread enter(enters), leave(leaves);
+    state.counters["enter_median_ms"] = enter.median;
+    state.counters["leave_median_ms"] = leave.median;
+    state.counters["enter_in_list_median_ms"] = Spread(enterListed).median;
+    state.counters["leave_in_list_median_ms"] = Spread(leaveListed).median;
     std::printf(
-        "Member event in a room of %d, answer sent to the lists painted: enter median "
-        "%.3f ms, leave median %.3f ms (%zu each); answer to the list changed (before "
-        "the paint): enter median %.3f ms, leave median %.3f ms\n",
-        kMembers, median(enters), median(leaves), enters.size(), median(enterListed),
-        median(leaveListed));
+        "Member event in a room of %d, answer sent to the lists painted (%zu each): enter "
+        "median %.3f ms (p10 %.3f, p90 %.3f, mean %.3f), leave median %.3f ms (p10 %.3f, "
+        "p90 %.3f, mean %.3f); answer to the list changed (before the paint): enter median "
+        "%.3f ms, leave median %.3f ms\n",
+        world.members, enters.size(), enter.median, enter.p10, enter.p90, enter.mean, leave.median,
+        leave.p10, leave.p90, leave.mean, Spread(enterListed).median, Spread(leaveListed).median);
 }
-BENCHMARK(BM_MemberEnterAndLeaveIn2000)
+BENCHMARK(BM_MemberEnterAndLeave)
+    ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{2000, 8000}}, {{2000}}))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchsizes::Sized(200, 10))
     ->UseManualTime();
 
 // The window's part alone of the same two events.
 void BM_RoomWindowEnterLeaveEvent(benchmark::State& state) {
-    World world;
+    World world(static_cast<int>(state.range(0)));
     if (!world.Enter()) {
         state.SkipWithError("the room was not entered");
         return;
@@ -250,13 +270,14 @@ void BM_RoomWindowEnterLeaveEvent(benchmark::State& state) {
     CUserManager* users = Data()->m_pUserManager;
     int i = 0;
     for (auto _ : state) {
-        const int id = kFirstMember + (i++ % kMembers);
+        const int id = kFirstMember + (i++ % world.members);
         world.room->RemoveUserEverywhere(id);
         world.room->GetUserList()->AddUser(users->FindUser(id));
         world.room->UpdateUserListCounts();
     }
 }
 BENCHMARK(BM_RoomWindowEnterLeaveEvent)
+    ->ArgsProduct(benchsizes::Sized<std::vector<std::vector<int64_t>>>({{2000, 8000}}, {{2000}}))
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(benchsizes::Sized(500, 20));
 

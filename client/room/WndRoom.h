@@ -69,6 +69,10 @@ constexpr int ROOM_KIND_STANDARD = 1;
 constexpr int ROOM_KIND_PLAIN = 2;
 constexpr int ROOM_KIND_FOUR_LISTS = 31;
 
+// Lines each chat pane (public, private and hints, loudspeaker, siege) keeps at most;
+// past that the oldest are dropped, a tenth of them at once.
+constexpr int kChatScrollbackLines = 1000;
+
 // The eleven popup menus, by slot.
 enum RoomMenu {
     kMenuUnused = 0,  // a slot nothing fills

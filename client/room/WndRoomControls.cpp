@@ -102,8 +102,13 @@ void CWndRoom::InitWindow() {
     for (CCtrlListFriend* list : {m_pRoomUserList, m_pWaitMicList, m_pRoomMgrList})
         if (list) list->SetPaintManager(&m_pm);
 
-    for (CWebBrowserUI* web : {m_pPubTextOut, m_pPrivTextOut, m_pLabaZone, m_pSiegeTextOut})
-        if (web) web->SetWebBrowserEventHandler(this);
+    // A room left open for a day must not grow without bound: each pane keeps the
+    // scrollback a chat program keeps.
+    for (CWebBrowserUI* web : {m_pPubTextOut, m_pPrivTextOut, m_pLabaZone, m_pSiegeTextOut}) {
+        if (!web) continue;
+        web->SetWebBrowserEventHandler(this);
+        web->SetMaxLines(kChatScrollbackLines);
+    }
 
     if (m_pRoomCtrl) {
         if (m_nRoomKind == ROOM_KIND_STANDARD)

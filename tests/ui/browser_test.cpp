@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWidget>
@@ -18,6 +20,7 @@
 
 #include "http_test_server.h"
 #include "ui_fixture.h"
+#include "win32/text.h"
 #include "win32gui/qt_bridge.h"
 
 using namespace DuiLib;
@@ -186,6 +189,77 @@ TEST_F(BrowserTest, BlockBackgroundPictureShowsBehindItsText) {
     EXPECT_NE(std::wstring(web_->GetDocumentText().GetData()).find(L"████ bob(5)"),
               std::wstring::npos);
     QDir(dir).removeRecursively();
+}
+
+// A page with a scrollback keeps its last lines, whatever blocks each took: the oldest
+// go whole, the newest stay as written, the view that follows the end still shows it,
+// and a reader scrolled back is not thrown to the end.
+TEST_F(BrowserTest, TheScrollbackKeepsTheLastLinesWholeAndTheScrollSane) {
+    const int kKept = 30;
+    auto line = [](int i) {
+        const std::wstring link =
+            L"<A href=\"line:" + std::to_wstring(i) + L"\">line " + std::to_wstring(i) + L".</A>";
+        // Some lines are two paragraphs: a line goes or stays whole.
+        return i % 4 == 0 ? L"<P>" + link + L"</P><P><B>more " + std::to_wstring(i) + L"</B></P>"
+                          : link;
+    };
+    int written = 0;
+    auto write = [&](int n) {
+        for (int k = 0; k < n; ++k, ++written) web_->WriteBlock(line(written).c_str(), 0);
+    };
+    auto shown = [&](const wchar_t* link) {
+        POINT at;
+        return Pump([&] { return FindLink(link, &at); });
+    };
+    // The paragraphs of a page, in order.
+    auto paragraphs = [&] {
+        std::vector<std::wstring> out;
+        const std::wstring html = web_->GetDocumentHtml().GetData();
+        for (size_t at = html.find(L"<p"); at != std::wstring::npos;) {
+            const size_t next = html.find(L"\n<p", at);
+            out.push_back(html.substr(at, next == std::wstring::npos ? next : next - at));
+            at = next == std::wstring::npos ? next : next + 1;
+        }
+        return out;
+    };
+    // Without a scrollback every line stays: the page the kept lines are compared with.
+    write(kKept + 17);
+    EXPECT_EQ(web_->GetLineCount(), kKept + 17);
+    const std::vector<std::wstring> whole = paragraphs();
+    web_->Clear();
+    EXPECT_EQ(web_->GetLineCount(), 0);
+    written = 0;
+
+    web_->SetMaxLines(kKept);
+    write(kKept + 17);
+    // The oldest went by the tenth: between nine tenths of the scrollback and all of it.
+    const int held = web_->GetLineCount();
+    EXPECT_LE(held, kKept);
+    EXPECT_GE(held, kKept - kKept / 10);
+    const std::wstring text = web_->GetDocumentText().GetData();
+    for (int i = 0; i < written; ++i) {
+        const bool kept = i >= written - held;
+        EXPECT_EQ(text.find(L"line " + std::to_wstring(i) + L".") != std::wstring::npos, kept) << i;
+    }
+    // The kept lines read as they did on the whole page, formats and all.
+    const std::vector<std::wstring> trimmed = paragraphs();
+    ASSERT_LT(trimmed.size(), whole.size());
+    EXPECT_TRUE(std::equal(trimmed.begin(), trimmed.end(),
+                           whole.end() - static_cast<long>(trimmed.size())));
+    EXPECT_TRUE(shown(L"line:46")) << "the end stays in view";
+
+    // A reader scrolled back stays scrolled back, within the shorter page.
+    auto* view = winplat::WidgetOf(wnd_->GetHWND())->findChild<QTextBrowser*>();
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(Pump([&] { return bar->maximum() > 100; }));
+    bar->setValue(bar->maximum() / 2);
+    const int back = bar->value();
+    write(5);
+    EXPECT_LE(web_->GetLineCount(), kKept);
+    ASSERT_TRUE(Pump([&] { return bar->value() <= bar->maximum(); }));
+    EXPECT_EQ(bar->value(), back);
+    EXPECT_LT(bar->value(), bar->maximum());
 }
 
 // Blocks are written with their pictures as plain characters of the page, not as objects

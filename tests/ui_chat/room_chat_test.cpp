@@ -247,6 +247,48 @@ TEST_F(RoomChatTest, ReceivedLinesLandInTheirViewsWithShieldsAndAutomaticReply) 
     d->m_UserEnv.m_bAutoReplay = false;
 }
 
+// A room left open for a day: each chat pane keeps its last lines and drops the
+// oldest, so what it holds stays bounded however many lines come.
+TEST_F(RoomChatTest, EachPaneKeepsItsScrollbackOfTheLastLines) {
+    const struct {
+        int kind;
+        int target;
+        CWebBrowserUI* view;
+    } panes[] = {
+        {0, kCarol, room->m_pPubTextOut},
+        {15, kMe, room->m_pPrivTextOut},
+        {3, 0, room->m_pLabaZone},
+    };
+    const int kMore = 25;
+    for (const auto& pane : panes) {
+        ASSERT_NE(pane.view, nullptr);
+        for (int i = 0; i < kChatScrollbackLines + kMore; ++i) {
+            tag_CMDRoomChatMsg record{};
+            record.roomId = kChatRoom;
+            record.senderId = kBob;
+            record.targetId = pane.target;
+            record.kind = static_cast<uint8_t>(pane.kind);
+            const std::string text = "line " + std::to_string(i) + ".";
+            std::memcpy(record.text, text.data(), text.size());
+            record.textLen = static_cast<uint16_t>(text.size() + 1);
+            room->OnRoomChatMsg(&record, 0);
+        }
+        PumpPending();
+        SCOPED_TRACE(pane.kind);
+        const int held = pane.view->GetLineCount();
+        EXPECT_LE(held, kChatScrollbackLines);
+        EXPECT_GE(held, kChatScrollbackLines * 9 / 10);
+        const int first = kChatScrollbackLines + kMore - held;
+        const std::wstring text = Text(pane.view);
+        EXPECT_EQ(text.find(L"line 0."), std::wstring::npos) << "the oldest line is gone";
+        EXPECT_EQ(text.find(L"line " + std::to_wstring(first - 1) + L"."), std::wstring::npos);
+        EXPECT_NE(text.find(L"line " + std::to_wstring(first) + L"."), std::wstring::npos);
+        EXPECT_NE(text.find(L"line " + std::to_wstring(kChatScrollbackLines + kMore - 1) + L"."),
+                  std::wstring::npos)
+            << "the newest line is kept";
+    }
+}
+
 TEST_F(RoomChatTest, TheSendersLevelAndManagerBadgesAreDrawnBeforeHisName) {
     CCommKernelData* d = CCommKernel::GetInstance()->m_pData;
     std::wstring levels = winplat::Utf8ToWide(MIVORA_SKIN_ROOT "leveldesc.dat");

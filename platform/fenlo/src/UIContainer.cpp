@@ -60,16 +60,17 @@ struct LineInView {
 template <typename FloatPos>
 int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int start, Axis axis,
                int childPadding, FloatPos floatPos, bool inViewOnly = false,
-               LineInView* inView = nullptr) {
+               LineInView* inView = nullptr, size_t end = SIZE_MAX) {
     const SIZE avail{rc.right - rc.left, rc.bottom - rc.top};
+    end = std::min(end, items.size());
     // Each item's size, asked once: the second pass places the items with it.
-    std::vector<SIZE> sizes(items.size(), SIZE{0, 0});
+    std::vector<SIZE> sizes(end > first ? end - first : 0, SIZE{0, 0});
     if (inView) {
         *inView = LineInView{};
         inView->itemCount = items.size();
     }
     int adjustable = 0, fixed = 0, visible = 0;
-    for (size_t i = first; i < items.size(); ++i) {
+    for (size_t i = first; i < end; ++i) {
         CControlUI* c = items[i];
         if (!c->IsVisible()) continue;
         if (c->IsFloat()) {
@@ -77,7 +78,7 @@ int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int
             continue;
         }
         SIZE sz = Clamp(c, c->EstimateSize(avail));
-        sizes[i] = sz;
+        sizes[i - first] = sz;
         if (axis.Along(sz) == 0)
             ++adjustable;
         else
@@ -92,7 +93,7 @@ int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int
     const int leftover = axis.Along(avail) - fixed - share * adjustable;
     int remaining = adjustable;
     int pos = start;
-    for (size_t i = first; i < items.size(); ++i) {
+    for (size_t i = first; i < end && i < items.size(); ++i) {
         CControlUI* c = items[i];
         if (!c->IsVisible()) continue;
         if (c->IsFloat()) {
@@ -101,7 +102,7 @@ int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int
         }
         RECT p = c->GetPadding();
         // An item a row added while taking its place was not asked before.
-        SIZE sz = i < sizes.size() ? sizes[i] : Clamp(c, c->EstimateSize(avail));
+        SIZE sz = i - first < sizes.size() ? sizes[i - first] : Clamp(c, c->EstimateSize(avail));
         int along = axis.Along(sz);
         if (along == 0) {
             along = share;
@@ -170,6 +171,8 @@ bool CContainerUI::SetItemIndex(CControlUI* c, int i) {
     if (cur < 0 || i < 0 || i >= GetCount()) return false;
     m_items.erase(m_items.begin() + cur);
     m_items.insert(m_items.begin() + i, c);
+    const size_t at = static_cast<size_t>(i);
+    m_iChangedEnd = std::max(at < m_iChangedEnd ? m_iChangedEnd + 1 : m_iChangedEnd, at + 1);
     ForgetRowsInView();
     RenumberListItems();
     NeedUpdate();
@@ -194,9 +197,11 @@ bool CContainerUI::AddAt(CControlUI* c, int i) {
     else
         c->SetManager(nullptr, this, false);
     m_items.insert(m_items.begin() + i, c);
+    const size_t at = static_cast<size_t>(i);
+    m_iChangedEnd = std::max(at < m_iChangedEnd ? m_iChangedEnd + 1 : m_iChangedEnd, at + 1);
     ForgetRowsInView();
     const size_t inPlace = std::min(m_iItemsInPlace, static_cast<size_t>(i));
-    if (IsVisible()) NeedUpdate();
+    if (IsVisible()) NeedLineUpdate();
     m_iItemsInPlace = inPlace;
     return true;
 }
@@ -208,11 +213,15 @@ bool CContainerUI::Remove(CControlUI* c) {
 bool CContainerUI::RemoveAt(int i) {
     CControlUI* c = GetItemAt(i);
     if (!c) return false;
+    // Where it was: the rows after it move up over it, but not when it was the last.
+    c->Invalidate();
     m_items.erase(m_items.begin() + i);
+    const size_t at = static_cast<size_t>(i);
+    m_iChangedEnd = std::max(at < m_iChangedEnd ? m_iChangedEnd - 1 : m_iChangedEnd, at);
     ForgetRowsInView();
     const size_t inPlace = std::min(m_iItemsInPlace, static_cast<size_t>(i));
     if (m_bAutoDestroy) delete c;
-    NeedUpdate();
+    NeedLineUpdate();
     m_iItemsInPlace = inPlace;
     return true;
 }
@@ -305,6 +314,22 @@ void CContainerUI::SetFloatPos(int i) {
     RECT r{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + w,
            m_rcItem.top + xy.cy + h};
     c->SetPos(r);
+}
+
+void CContainerUI::NeedLineUpdate() {
+    // A scrolled list repaints only what its layout moves (every row that moves says
+    // where it was and where it goes) and its bar, whose paint lays it out first; a row
+    // added far below the view repaints no row at all.
+    if (!IsVisible() || !m_pManager || !m_pVerticalScrollBar ||
+        !m_pVerticalScrollBar->IsVisible() || !GetInterface(L"List")) {
+        NeedUpdate();
+        return;
+    }
+    m_iItemsInPlace = 0;
+    m_bUpdateNeeded = true;
+    for (CControlUI* c = this; c; c = c->m_pParent) c->m_bLayoutAsked = true;
+    m_pManager->NeedUpdate();
+    m_pVerticalScrollBar->Invalidate();
 }
 
 void CContainerUI::ForgetRowsInView() {
@@ -548,10 +573,10 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
     // rows in view only.
     const bool layOutInViewOnly =
         m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() && GetInterface(L"List");
-    auto layOut = [&](size_t first, int start, LineInView& inView) {
+    auto layOut = [&](size_t first, int start, LineInView& inView, size_t end = SIZE_MAX) {
         return LayOutLine(
             m_items, first, rc, start, Axis{true}, m_iChildPadding,
-            [this](int i) { SetFloatPos(i); }, layOutInViewOnly, &inView);
+            [this](int i) { SetFloatPos(i); }, layOutInViewOnly, &inView, end);
     };
     LineInView inView;
     int needed = 0;
@@ -571,9 +596,43 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
                 Clamp(last, last->EstimateSize(SIZE{rc.right - rc.left, rc.bottom - rc.top}));
             start = last->GetPos().top + sz.cy + last->GetPadding().bottom + m_iChildPadding;
         }
-        needed = start - top + layOut(kept, start, inView);
-        // Rows that share the space left, or float, place the whole line again.
+        // The rows after the last change are the last layout's, of the same heights:
+        // they move by one offset, and only those that are or were in view are placed
+        // as rows are (their inside with them).
+        const size_t tail = std::min(std::max(m_iChangedEnd, kept), m_items.size());
+        int pos = start + layOut(kept, start, inView, tail);
         partial = inView.adjustable == 0 && !inView.anyFloat;
+        bool shifted = false;
+        int delta = 0;
+        for (size_t i = tail; partial && i < m_items.size(); ++i) {
+            CControlUI* c = m_items[i];
+            if (!c->IsVisible()) continue;
+            if (c->IsFloat()) {
+                partial = false;
+                break;
+            }
+            const RECT p = c->GetPadding();
+            const RECT old = c->GetPos();
+            if (!shifted) {
+                delta = pos + p.top - old.top;
+                shifted = true;
+            }
+            const RECT r{old.left, old.top + delta, old.right, old.bottom + delta};
+            const bool seen = r.bottom > rc.top && r.top < rc.bottom;
+            const bool wasSeen = old.bottom > rc.top && old.top < rc.bottom;
+            if (seen || c->IsUpdateNeeded())
+                c->SetPos(r);
+            else if (wasSeen)
+                c->CControlUI::SetPos(r);
+            else
+                MoveItem(c, r);
+            if (seen) {
+                inView.begin = std::min(inView.begin, i);
+                inView.end = i + 1;
+            }
+            pos = r.bottom + p.bottom + m_iChildPadding;
+        }
+        needed = pos - top;
         if (partial) {
             // The rows before the change that the last layout found in view still are.
             const size_t pb = std::min(m_iInViewBegin, kept), pe = std::min(m_iInViewEnd, kept);
@@ -593,6 +652,7 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
     m_rcLine = rc;
     m_iLineTop = top;
     m_iItemsInPlace = m_items.size();
+    m_iChangedEnd = 0;
     if (m_pVerticalScrollBar) {
         bool wasVisible = m_pVerticalScrollBar->IsVisible();
         ProcessScrollBar(

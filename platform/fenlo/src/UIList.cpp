@@ -91,11 +91,29 @@ UINT CListUI::GetControlFlags() const {
 }
 
 void CListUI::ReIndex(int from) {
-    // The rows before the change keep their numbers.
-    for (int i = std::max(0, from); i < GetCount(); ++i) {
+    // The rows before the change keep their numbers; a row added at the end, when all
+    // before it are numbered, takes its number at once.
+    from = std::max(0, from);
+    if (from == GetCount() - 1 && m_iUnnumberedFrom >= from) {
+        if (IListItemUI* it = ItemOf(GetItemAt(from))) it->SetIndex(from);
+        m_iUnnumberedFrom = GetCount();
+        return;
+    }
+    m_iUnnumberedFrom = std::min(m_iUnnumberedFrom, from);
+}
+void CListUI::NumberRows(int end) {
+    end = std::min(end, GetCount());
+    for (int i = m_iUnnumberedFrom; i < end; ++i) {
         IListItemUI* it = ItemOf(GetItemAt(i));
         if (it) it->SetIndex(i);
     }
+    m_iUnnumberedFrom = std::max(m_iUnnumberedFrom, end);
+}
+void CListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+    // A row's look may follow its number (alternating colours): the rows painted are
+    // numbered first.
+    NumberRows(m_bInViewKnown ? static_cast<int>(m_iInViewEnd) : GetCount());
+    CVerticalLayoutUI::DoPaint(hDC, rcPaint);
 }
 bool CListUI::Add(CControlUI* c) {
     return AddAt(c, GetCount());
@@ -250,6 +268,8 @@ UINT CListLabelElementUI::GetControlFlags() const {
     return UIFLAG_WANTRETURN;
 }
 int CListLabelElementUI::GetIndex() const {
+    // A list numbers its moved rows when a number is read.
+    if (auto* list = dynamic_cast<CListUI*>(m_pOwner)) list->NumberRows(list->GetCount());
     return m_iIndex;
 }
 void CListLabelElementUI::SetIndex(int i) {
@@ -265,6 +285,8 @@ bool CListLabelElementUI::IsSelected() const {
     return m_bSelected;
 }
 bool CListLabelElementUI::Select(bool b) {
+    // A list numbers its moved rows when a number is read.
+    if (auto* list = dynamic_cast<CListUI*>(m_pOwner)) list->NumberRows(list->GetCount());
     return SelectRow(*this, m_bSelected, m_pOwner, m_iIndex, b);
 }
 // A skin marks the item a list or combo starts with by selected="true"; the item is
@@ -325,6 +347,8 @@ UINT CListContainerElementUI::GetControlFlags() const {
     return UIFLAG_WANTRETURN;
 }
 int CListContainerElementUI::GetIndex() const {
+    // A list numbers its moved rows when a number is read.
+    if (auto* list = dynamic_cast<CListUI*>(m_pOwner)) list->NumberRows(list->GetCount());
     return m_iIndex;
 }
 void CListContainerElementUI::SetIndex(int i) {
@@ -346,6 +370,8 @@ bool CListContainerElementUI::IsSelected() const {
     return m_bSelected;
 }
 bool CListContainerElementUI::Select(bool b) {
+    // A list numbers its moved rows when a number is read.
+    if (auto* list = dynamic_cast<CListUI*>(m_pOwner)) list->NumberRows(list->GetCount());
     return SelectRow(*this, m_bSelected, m_pOwner, m_iIndex, b);
 }
 void CListContainerElementUI::DoEvent(TEventUI& event) {

@@ -22,6 +22,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -164,6 +165,7 @@ public:
         stick_ = true;
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
+    bool SticksToEnd() const { return stick_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -221,6 +223,20 @@ struct CWebBrowserUI::Impl {
     int generation = 0;
     // The address of the web page shown (after redirects); empty for other pages.
     QUrl webBase;
+    // The blocks each written line took, oldest first: the lines are the last blocks
+    // of the page. At most maxLines are kept (0: all).
+    std::deque<int> lines;
+    int lineBlocks = 0;
+    int maxLines = 0;
+
+    void ForgetLines() {
+        lines.clear();
+        lineBlocks = 0;
+    }
+    // Past maxLines, drops the oldest lines down to nine tenths of it. A view that
+    // follows the end goes on doing so; one scrolled back keeps its scroll value within
+    // the shorter page.
+    void DropOldLines();
 
     ~Impl() { delete view.data(); }
 
@@ -311,6 +327,32 @@ struct CWebBrowserUI::Impl {
         }
     }
 };
+
+void CWebBrowserUI::Impl::DropOldLines() {
+    if (maxLines <= 0 || lines.size() <= static_cast<size_t>(maxLines)) return;
+    // Qt lays out every block after the first one removed again: a tenth goes at once,
+    // so a flood pays that once every so many lines, not on each.
+    const size_t keep = static_cast<size_t>(maxLines - maxLines / 10);
+    int drop = 0;
+    while (lines.size() > keep) {
+        drop += lines.front();
+        lines.pop_front();
+    }
+    const int first = doc.blockCount() - lineBlocks;
+    lineBlocks -= drop;
+    const QTextBlock from = doc.findBlockByNumber(first);
+    const QTextBlock to = doc.findBlockByNumber(first + drop);
+    if (first < 0 || !from.isValid() || !to.isValid()) return;
+    QTextCursor c(&doc);
+    c.setPosition(from.position());
+    c.setPosition(to.position(), QTextCursor::KeepAnchor);
+    // The line that becomes the first keeps its own look.
+    const QTextBlockFormat blockFormat = to.blockFormat();
+    const QTextCharFormat charFormat = to.charFormat();
+    c.removeSelectedText();
+    c.setBlockFormat(blockFormat);
+    c.setBlockCharFormat(charFormat);
+}
 
 void CWebBrowserUI::Impl::FetchImages(CWebBrowserUI* self) {
     QStringList names;
@@ -415,6 +457,7 @@ bool CWebBrowserUI::RunNavigation(LPCTSTR url) {
     }
     m_impl->lastWidth = -1;
     m_impl->scrollY = 0;
+    m_impl->ForgetLines();
     m_sUrl = address;
     ++m_nDocComplete;
     if (m_pHandler) {
@@ -464,6 +507,7 @@ void CWebBrowserUI::FinishFetch(const std::wstring& url, bool ok, int status,
     m_impl->FetchImages(this);
     m_impl->lastWidth = -1;
     m_impl->scrollY = 0;
+    m_impl->ForgetLines();
     m_sUrl = url.c_str();
     ++m_nDocComplete;
     if (m_pHandler) {
@@ -490,6 +534,7 @@ void CWebBrowserUI::InitDocument() {
     m_impl->TakeStyles(Q(head));
     m_impl->lastWidth = -1;
     m_impl->scrollY = 0;
+    m_impl->ForgetLines();
     m_sUrl = L"about:blank";
     ++m_nDocComplete;
     if (m_pHandler) {
@@ -509,6 +554,7 @@ void CWebBrowserUI::WriteBlock(LPCTSTR html, int) {
     // Each block starts a paragraph of its own: inserting into the last block would
     // lay the whole growing block out again on every line.
     bool empty = doc.blockCount() == 1 && doc.firstBlock().length() <= 1;
+    const int blocksBefore = empty ? 0 : doc.blockCount();
     QTextDocument& scratch = m_impl->scratch;
     if (scratch.defaultStyleSheet() != doc.defaultStyleSheet())
         scratch.setDefaultStyleSheet(doc.defaultStyleSheet());
@@ -518,8 +564,24 @@ void CWebBrowserUI::WriteBlock(LPCTSTR html, int) {
     if (!empty) c.insertBlock();
     if (!AppendFlat(c, text, scratch)) c.insertHtml(text);
     c.endEditBlock();
+    const int added = doc.blockCount() - blocksBefore;
+    m_impl->lines.push_back(added);
+    m_impl->lineBlocks += added;
+    m_impl->DropOldLines();
     if (atBottom) ScrollToBottom();
     Invalidate();
+}
+
+void CWebBrowserUI::SetMaxLines(int lines) {
+    m_impl->maxLines = std::max(0, lines);
+    m_impl->DropOldLines();
+    Invalidate();
+}
+int CWebBrowserUI::GetMaxLines() const {
+    return m_impl->maxLines;
+}
+int CWebBrowserUI::GetLineCount() const {
+    return static_cast<int>(m_impl->lines.size());
 }
 
 void CWebBrowserUI::Clear() {
@@ -527,6 +589,7 @@ void CWebBrowserUI::Clear() {
     m_impl->doc.setDefaultStyleSheet(m_impl->styleSheet);
     m_impl->lastWidth = -1;
     m_impl->scrollY = 0;
+    m_impl->ForgetLines();
     m_impl->anchor = m_impl->cursor = -1;
     Invalidate();
 }

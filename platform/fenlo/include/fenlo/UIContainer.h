@@ -79,6 +79,8 @@ protected:
     void SetFloatPos(int iIndex);
     // Forgets the rows-in-view range of the last layout: the items changed.
     void ForgetRowsInView();
+    // An item came or went: the container lays itself out again before the next paint.
+    void NeedLineUpdate();
     // Gives the rows of a list their places as numbers again, after a reorder.
     void RenumberListItems();
 
@@ -92,6 +94,10 @@ protected:
     // every item had a length of its own (none floating, none sharing what was left).
     // Then a row added or removed lays out only the items from it down.
     RECT m_rcLine = {0, 0, 0, 0};
+    // Items from this one on are the last layout's, unchanged but for their place.
+    size_t m_iChangedEnd = 0;
+    // Moves an item out of view to its new place: nothing to lay out or repaint.
+    static void MoveItem(CControlUI* c, const RECT& rc) { c->m_rcItem = rc; }
     int m_iLineTop = 0;
     bool m_bLineFixed = false;
     RECT m_rcInset = {0, 0, 0, 0};

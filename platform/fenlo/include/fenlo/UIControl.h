@@ -7,6 +7,8 @@ namespace DuiLib {
 
 class CControlUI {
     friend class CPaintManagerUI;
+    // A container marks the way down to itself for the next layout (NeedLineUpdate).
+    friend class CContainerUI;
 
 public:
     CControlUI();

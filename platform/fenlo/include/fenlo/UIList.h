@@ -67,9 +67,18 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
 protected:
+    friend class CListLabelElementUI;
+    friend class CListContainerElementUI;
+    // Rows from `from` on have moved: they are numbered again when a number is read
+    // (a row's index or selection, a paint of the rows in view), not on every change,
+    // so filling a list of thousands does not number its rows thousands of times.
     void ReIndex(int from = 0);
+    // Numbers the moved rows up to (not including) end.
+    void NumberRows(int end);
+    int m_iUnnumberedFrom = 0;
     int m_iCurSel = -1;
     bool m_bShowHtml = false;
     DWORD m_dwItemTextColor = 0;

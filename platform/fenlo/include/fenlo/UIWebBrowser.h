@@ -105,6 +105,12 @@ public:
     void InitDocument();
     // Appends one block of HTML as a new paragraph at the end of the page.
     void WriteBlock(LPCTSTR html, int flags = 0);
+    // The scrollback: the page keeps at most the last `lines` blocks written (0: all of
+    // them); past that the oldest go, down to nine tenths of it.
+    void SetMaxLines(int lines);
+    int GetMaxLines() const;
+    // Blocks written since the page was last cleared or loaded, as far as they are kept.
+    int GetLineCount() const;
     void Clear();
     int GetDocCompleteCount() const;
     // 0: the library's own menu (copy, select all); 1: the handler's ShowContextMenu.
