@@ -2,6 +2,7 @@
 // from the gift panel, colour strips, quick phrases, collecting the room, and the
 // dialogs that belong to the room.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -322,6 +323,11 @@ void CWndRoom::OnGiftItemClick(int giftId) {
         return;
     }
     if (gift->giftValue1 == kFireworksKindBig || gift->giftValue1 == kFireworksKindSmall) {
+        // The request carries the count in 16 bits: a larger one would buy fewer.
+        if (count > UINT16_MAX) {
+            InsertHintLine(1, 1, L"一次燃放的烟花数量不能超过65535！");
+            return;
+        }
         CCommKernel::GetInstance()->SendMsg_TradeFireworksReq(giftId, count);
         return;
     }
