@@ -24,7 +24,9 @@
 #include "kernel/CmdRecords.h"
 #include "lobby/RoomWindowSeam.h"
 #include "room/EntranceBanners.h"
+#include "room/LiveRoomContext.h"
 #include "room/RoomMediaParts.h"
+#include "room/RoomGifts.h"
 #include "room/RoomMessages.h"
 
 namespace RAVO {
@@ -56,13 +58,6 @@ class CWndSendGonggao;
 class CWndMyAccount;
 class CWndRoomSetting;
 class CWndGiftInfo;
-
-// A queued gift of a group gift: one send per recipient.
-struct tagGroupGiftItem {
-    int nGiftId;
-    int nCount;
-    int nUserId;
-};
 
 // Room kinds: the layout, row, pane and panel templates depend on it.
 constexpr int ROOM_KIND_STANDARD = 1;
@@ -393,9 +388,11 @@ public:
     void RunGroupGiftTimer();
     // Checks and sends a gift with words (the word-gift dialog, the panes, the queue).
     void SendGiftWithWords(int targetId, int giftId, int count, const char* words);
-    // Fills the zeroed gift record and sends it.
-    void SendTradeGift(int targetId, const std::string& targetAlias, int giftId, int count,
-                       const char* words);
+
+    // ===== The room's parts (LiveRoomContext.cpp, RoomGifts.cpp): the context built
+    //       over this window, and the concerns that own their checks and requests
+    IRoomContext& Context() { return m_context; }
+    RoomGifts& Gifts() { return m_gifts; }
 
     // ===== Dialogs of the room (WndRoomDialogs.cpp, WndRoomAdminDialogs.cpp)
     void ShowUserInfoWnd(int userId);
@@ -530,7 +527,6 @@ public:
     CWndRoomExchange* m_pWndExchange = nullptr;
 
     CREWindowWnd m_chatInput;
-    std::vector<tagGroupGiftItem> m_groupGiftQueue;
     CQuickPhraseList m_quickPhrases;
     HMENU m_hMenus[kRoomMenuCount] = {};
     DuiLib::CControlUI* m_pSendMenuBtn = nullptr;
@@ -544,6 +540,9 @@ public:
     bool m_bNetChooseOpen = false;  // the modal carrier chooser runs
 
 private:
+    LiveRoomContext m_context{*this};
+    RoomGifts m_gifts{m_context};
+
     // The caption of the pane or private window showing this member, after his alias changed.
     void RecaptionMediaUser(const CUserObj* user);
 

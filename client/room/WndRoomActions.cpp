@@ -22,6 +22,7 @@
 #include "kernel/CommKernel.h"
 #include "kernel/dispatch/Dispatch.h"
 #include "model/PrivilegeIds.h"
+#include "room/RoomRefusals.h"
 #include "room/RoomSession.h"
 #include "room/WndRoom.h"
 #include "util/ErrorMessage.h"
@@ -34,19 +35,8 @@ using namespace roomsession;
 
 namespace {
 
-const wchar_t kGuestHint[] = L"您目前的身份是游客，请注册后重新登录。";
-const wchar_t kNoMoneyHint[] = L"您的余额不足，请去充值！";
-constexpr int64_t kMaxGiftTotal = 1000000000;
-constexpr int kFireworksKindBig = 6;
-constexpr int kFireworksKindSmall = 7;
-constexpr uint8_t kChatKindStrip = 13;
-constexpr DWORD kStripIntervalMs = 1000;
 constexpr int kCountdownPanes = 3;
 constexpr UINT kMicCountdownMs = 500;
-
-// The last colour strip of the program; 0 before the first.
-DWORD g_lastStripTick = 0;
-bool g_stripSent = false;
 
 // Whether a timed turn runs on one of the panes that show a countdown.
 bool CountdownRuns(const CRoomObj* room) {
@@ -284,90 +274,26 @@ int64_t CWndRoom::ReadGiftCount() const {
 }
 
 void CWndRoom::OnGiftItemClick(int giftId) {
-    CCommKernelData* data = KernelData();
-    if (!data) return;
-    CUserObj* me = data->GetLocalUser();
-    if (me->levels[0] <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
-    if (giftId < 1) return;
-    tag_GiftItemInfo* gift =
-        data->m_pGiftManager ? data->m_pGiftManager->FindGiftItem(giftId) : nullptr;
-    if (!gift) {
-        InsertHintLine(1, 1, L"礼物选择错误，请联系运维人员解决！");
-        return;
-    }
     const int64_t typed = ReadGiftCount();
-    if (typed == 0) {
-        InsertHintLine(1, 1, L"请选择赠送数量！");
-        return;
-    }
+    const tag_GiftItemInfo* gift = m_gifts.PanelGift(giftId, typed);
+    if (!gift) return;
     // The count list goes back to its first entry with the edit, or picking the same
     // count again would not reach the edit.
     if (m_pGiftNumCombo) m_pGiftNumCombo->SelectItem(0);
     if (m_pGiftNumEdit) m_pGiftNumEdit->SetText(L"1");
-    // A count past 32 bits cannot go on the wire; it is over the limit anyway.
-    const int64_t total = typed < 0 ? kMaxGiftTotal + 1 : static_cast<int64_t>(gift->price) * typed;
-    if (total > kMaxGiftTotal) {
-        InsertHintLine(1, 1, L"你送出的礼物总金额超过系统限制，赠送失败！");
-        return;
-    }
+    if (!m_gifts.WithinTotal(*gift, typed)) return;
     const int count = static_cast<int>(typed);
     if (m_pWndQunshua) {
         SendGroupGift(giftId, count);
         return;
     }
-    if (me->money < total) {
-        InsertHintLine(1, 1, kNoMoneyHint);
-        return;
-    }
-    if (gift->giftValue1 == kFireworksKindBig || gift->giftValue1 == kFireworksKindSmall) {
-        // The request carries the count in 16 bits: a larger one would buy fewer.
-        if (count > UINT16_MAX) {
-            InsertHintLine(1, 1, L"一次燃放的烟花数量不能超过65535！");
-            return;
-        }
-        CCommKernel::GetInstance()->SendMsg_TradeFireworksReq(giftId, count);
-        return;
-    }
-    const int targetId = SelectedTag(m_pGiftUserCombo);
-    if (targetId <= 0) {
-        InsertHintLine(1, 1, L"请选择赠送用户！");
-        return;
-    }
-    CRoomObj* room = FindRoom(m_nRoomId);
-    CUserObj* target = room ? room->FindUser(targetId) : nullptr;
-    if (!target) {
-        InsertHintLine(1, 1, L"对方已经离开房间！");
-        return;
-    }
-    if (targetId == me->userId) {
-        InsertHintLine(1, 1, L"请选择赠送用户，不能自己赠送给自己！");
-        return;
-    }
-    if (target->levels[0] <= 1) {
-        InsertHintLine(1, 1, L"不能向游客赠送礼物！");
-        return;
-    }
-    SendTradeGift(targetId, target->alias, giftId, count, nullptr);
+    m_gifts.SendPanelGift(*gift, count, SelectedTag(m_pGiftUserCombo));
 }
 
 void CWndRoom::SendGroupGift(int giftId, int count) {
-    CCommKernelData* data = KernelData();
-    if (!m_pWndQunshua || !data) return;
-    CUserObj* me = data->GetLocalUser();
-    if (me->levels[0] <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
-    if (me->levels[0] == 2) {
-        InsertHintLine(1, 1, L"注册用户不能使用群刷功能，请去办理VIP或高级会员！");
-        return;
-    }
-    tag_GiftItemInfo* gift =
-        data->m_pGiftManager ? data->m_pGiftManager->FindGiftItem(giftId) : nullptr;
-    if (!gift || count <= 0) return;
+    if (!m_pWndQunshua) return;
+    const tag_GiftItemInfo* gift = m_gifts.GroupGift(giftId, count);
+    if (!gift) return;
     // The recipients are read before the confirmation runs: the chooser may go meanwhile.
     std::vector<int> ids;
     m_pWndQunshua->GetCheckedUserIds(ids);
@@ -375,33 +301,24 @@ void CWndRoom::SendGroupGift(int giftId, int count) {
         InsertHintLine(1, 1, L"请选择群送赠送用户！");
         return;
     }
+    const int price = gift->price;
     const HWND self = m_hWnd;
     const int roomId = m_nRoomId;
     if (m_pWndQunshua->GetHWND()) ::EnableWindow(m_pWndQunshua->GetHWND(), FALSE);
     CWndQunshuaOK box;
     box.Create(self, L"", 0x96C80000, 0, 0, 0, 0, 0);
-    box.SetGiftInfo(giftId, gift->price, count, static_cast<int>(ids.size()));
+    box.SetGiftInfo(giftId, price, count, static_cast<int>(ids.size()));
     box.CenterWindow();
     const UINT answer = box.ShowModal();
     // The room window may have gone while the box ran: only its handle is safe to test.
     if (!::IsWindow(self) || GetRegisteredRoomWindow() != this) return;
     if (m_pWndQunshua && m_pWndQunshua->GetHWND()) ::EnableWindow(m_pWndQunshua->GetHWND(), TRUE);
-    if (data->m_nCurRoomId != roomId || m_nRoomId != roomId) return;
-    CRoomObj* room = FindRoom(roomId);
-    if (!room) return;
-    // Only members are charged: recipients who left meanwhile drop out.
-    std::vector<int> members;
-    for (int id : ids)
-        if (room->FindUser(id)) members.push_back(id);
-    const int64_t total =
-        static_cast<int64_t>(gift->price) * count * static_cast<int64_t>(members.size());
-    if (me->money < total) {
-        InsertHintLine(1, 1, kNoMoneyHint);
-        return;
-    }
-    if (answer != 1 || members.empty()) return;
-    for (int id : members) m_groupGiftQueue.push_back({giftId, count, id});
-    ::SetTimer(m_hWnd, kTimerGroupGift, 100, nullptr);
+    CCommKernelData* data = KernelData();
+    if (!data || data->m_nCurRoomId != roomId || m_nRoomId != roomId) return;
+    // The catalog entry is looked up again: the box ran the loop.
+    gift = m_context.FindGift(giftId);
+    if (gift && m_gifts.QueueGroupGift(*gift, count, ids, answer == 1))
+        ::SetTimer(m_hWnd, kTimerGroupGift, 100, nullptr);
 }
 
 void CWndRoom::DropGroupGiftRecipient(int userId) {
@@ -409,37 +326,7 @@ void CWndRoom::DropGroupGiftRecipient(int userId) {
 }
 
 void CWndRoom::SendCaitiao(int targetId, int stripId) {
-    CCommKernelData* data = KernelData();
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!data || !room) return;
-    if (stripId == -1) {
-        const int count = data->m_pCaitiaoManager ? data->m_pCaitiaoManager->GetCaitiaoCount() : 0;
-        if (count <= 0) return;  // no strips loaded: nothing to pick from
-        stripId = std::rand() % count;
-    }
-    const DWORD now = ::GetTickCount();
-    if (g_stripSent && now - g_lastStripTick <= kStripIntervalMs) {
-        InsertHintLine(1, 1, L"您刷的太快了,请稍等再刷！");
-        return;
-    }
-    g_stripSent = true;
-    g_lastStripTick = now;
-    CUserObj* me = data->GetLocalUser();
-    ChatRecordFields fields;
-    fields.roomId = m_nRoomId;
-    fields.sender = me;
-    fields.targetId = targetId;
-    fields.kind = kChatKindStrip;
-    fields.roomName = room->roomName;
-    if (CUserObj* target = room->FindUser(targetId)) fields.targetAlias = target->alias;
-    if (targetId == me->userId) {
-        InsertHintLine(1, 1, L"不能对自己聊天!");
-        return;
-    }
-    tag_CMDRoomChatMsg record;
-    if (!FillChatRecord(record, fields, std::to_wstring(stripId))) return;
-    CCommKernel::GetInstance()->SendMsg_RoomChatReq(&record);
-    OnRoomChatMsg(&record, 1);
+    m_gifts.SendStrip(targetId, stripId);
 }
 
 void CWndRoom::ShowGiftTip(bool show, int giftId, int x, int y) {
@@ -494,10 +381,7 @@ void CWndRoom::SendQuickPhrase(int index) {
 
 void CWndRoom::CollectRoom() {
     if (!FindRoom(m_nRoomId)) return;
-    if (MyLevel() <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
+    if (refusal::Guest(m_context)) return;
     tag_CMDFavoriteRoomReq record;
     std::memset(&record, 0, sizeof record);
     record.roomId = m_nRoomId;
@@ -515,7 +399,7 @@ void CWndRoom::ShowLabaWnd() {
         RefusePrivilege(*this);
         return;
     }
-    OpenChatSender(m_pWndSendLaba, m_hWnd);
+    OpenChatSender(m_pWndSendLaba, m_hWnd, m_context);
 }
 
 void CWndRoom::ShowGonggaoWnd() {
@@ -523,7 +407,7 @@ void CWndRoom::ShowGonggaoWnd() {
         RefusePrivilege(*this);
         return;
     }
-    OpenChatSender(m_pWndSendGonggao, m_hWnd);
+    OpenChatSender(m_pWndSendGonggao, m_hWnd, m_context);
 }
 
 void CWndRoom::ShowGroupGiftWnd() {

@@ -305,8 +305,7 @@ TEST_F(GiftsTest, SealsAreCheckedAndSentWithTheirId) {
         SCOPED_TRACE(c.what);
         d->m_LocalUser.levels[0] = c.level;
         d->m_LocalUser.money = c.money;
-        room->SendMessageW(UM_SEAL_CHOSEN, static_cast<WPARAM>(c.target),
-                           static_cast<LPARAM>(c.seal));
+        room->OnSealChosen(c.target, c.seal);
         std::vector<SentFrame> sent = Sent();
         if (c.sent) {
             ASSERT_EQ(sent.size(), 1u);
