@@ -28,6 +28,7 @@
 #include "room/RoomMediaParts.h"
 #include "room/RoomGifts.h"
 #include "room/RoomMessages.h"
+#include "room/RoomMics.h"
 
 namespace RAVO {
 class CStrevo;
@@ -389,10 +390,12 @@ public:
     // Checks and sends a gift with words (the word-gift dialog, the panes, the queue).
     void SendGiftWithWords(int targetId, int giftId, int count, const char* words);
 
-    // ===== The room's parts (LiveRoomContext.cpp, RoomGifts.cpp): the context built
-    //       over this window, and the concerns that own their checks and requests
+    // ===== The room's parts (LiveRoomContext.cpp, RoomGifts.cpp, RoomMics.cpp): the
+    //       context built over this window, and the concerns that own their checks
+    //       and requests
     IRoomContext& Context() { return m_context; }
     RoomGifts& Gifts() { return m_gifts; }
+    RoomMics& Mics() { return m_mics; }
 
     // ===== Dialogs of the room (WndRoomDialogs.cpp, WndRoomAdminDialogs.cpp)
     void ShowUserInfoWnd(int userId);
@@ -449,7 +452,6 @@ protected:
     CUserObj* UserOfRow(DuiLib::CControlUI* row) const;
     bool RunCommand(int id);
     void ToggleSetting(int id);
-    void SendMicState(int targetId, int kind, int index);
 
 public:
     // ===== Members, in this order
@@ -542,6 +544,7 @@ public:
 private:
     LiveRoomContext m_context{*this};
     RoomGifts m_gifts{m_context};
+    RoomMics m_mics{m_context};
 
     // The caption of the pane or private window showing this member, after his alias changed.
     void RecaptionMediaUser(const CUserObj* user);

@@ -61,111 +61,33 @@ int SelectedTag(CComboUI* combo) {
 // ----- Microphones
 
 void CWndRoom::TakeMic(int kind, int index) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!room) return;
-    if (kind == 1 && (room->roomFlags & ROOM_FLAG_PUBLIC_MICS_CLOSED)) {
-        InsertHintLine(1, 1, L"房间关闭了公麦,请求上公麦失败！");
-        return;
-    }
-    if (kind == 2 && (room->roomFlags & ROOM_FLAG_PRIVATE_MICS_CLOSED)) {
-        InsertHintLine(1, 1, L"房间关闭了私麦,请求上私麦失败！");
-        return;
-    }
-    if (kind == 4 && (room->roomFlags & ROOM_FLAG_PRIVATE_MICS_CLOSED)) {
-        InsertHintLine(1, 1, L"房间关闭了密麦,请求上密麦失败！");
-        return;
-    }
-    const short privilege = kind == 1   ? PRIV_ASK_PUBLIC_MIC
-                            : kind == 2 ? PRIV_ASK_PRIVATE_MIC
-                            : kind == 4 ? PRIV_ASK_SECRET_MIC
-                                        : 0;
-    if (!privilege) return;
-    if (!Allowed(privilege)) {
-        RefusePrivilege(*this);
-        return;
-    }
+    if (!m_mics.MayTake(kind)) return;
     BuildCaptureGraphs();
     RequestMyMic(kind, index);
 }
 
 void CWndRoom::JoinWaitMic() {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!room) return;
-    if (!(room->roomFlags & ROOM_FLAG_WAIT_MIC_OPEN)) {
-        InsertHintLine(1, 1, L"房间关闭了排麦模式,请求排麦失败！");
-        return;
-    }
-    if (!Allowed(PRIV_JOIN_WAIT_MIC)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    CCommKernel::GetInstance()->SendMsg_UpWaitMicReq(static_cast<unsigned>(m_nRoomId),
-                                                     static_cast<unsigned>(Me()->userId));
+    m_mics.JoinQueue();
 }
 
 void CWndRoom::OperateWaitMic(int userId, int occurrence, int operation) {
-    if (!FindRoom(m_nRoomId)) return;
-    if (!Allowed(PRIV_WAIT_MIC_OPERATION)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    tag_CMDOperateWaitMic record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.targetId = userId;
-    record.position = occurrence;
-    record.operation = static_cast<int16_t>(operation);
-    CCommKernel::GetInstance()->SendMsg_OperateWaitMicIndxReq(&record);
+    m_mics.OperateQueue(userId, occurrence, operation);
 }
 
 void CWndRoom::SetPaneMicType(int pane, int micType) {
-    if (!FindRoom(m_nRoomId)) return;
-    if (!Allowed(PRIV_PUBLIC_MIC_STATE)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    if (pane < 0) return;
-    tag_CMDChangePubMicStateReq record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.micIndex = static_cast<uint8_t>(pane);
-    record.operation = 1;
-    record.value = static_cast<int16_t>(micType);
-    CCommKernel::GetInstance()->SendMsg_ChangePubMicStateReq(&record);
+    m_mics.SetPaneKind(pane, micType);
 }
 
 void CWndRoom::PutUserOnPubMic(int pane, int userId) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!room) return;
-    if (!Allowed(PRIV_ROOM_OP_STATUS)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    // The record names the member in 16 bits; a larger id cannot be sent.
-    if (pane < 0 || pane >= ROOM_PUBLIC_MIC_COUNT || userId <= 0 || userId > INT16_MAX) return;
-    if (room->pubMics[pane].userId == userId) return;
-    tag_CMDChangePubMicStateReq record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.micIndex = static_cast<uint8_t>(pane);
-    record.operation = 2;
-    record.value = static_cast<int16_t>(userId);
-    CCommKernel::GetInstance()->SendMsg_ChangePubMicStateReq(&record);
+    m_mics.PutOnPane(pane, userId);
 }
 
 void CWndRoom::ExtendPaneMicTime(int pane, int minutes) {
-    // An untimed microphone (unlimited, manager's, closed) has no time to extend: the
-    // request would make it a timed one.
-    if (!PaneMicTimed(pane)) return;
-    SetPaneMicType(pane, minutes);
+    m_mics.ExtendPaneTime(pane, minutes);
 }
 
 bool CWndRoom::PaneMicTimed(int pane) const {
-    const CRoomObj* room = FindRoom(m_nRoomId);
-    return room && pane >= 0 && pane < ROOM_PUBLIC_MIC_COUNT && room->pubMics[pane].micType > 0;
+    return m_mics.PaneTimed(pane);
 }
 
 void CWndRoom::MicCountdownTick() {

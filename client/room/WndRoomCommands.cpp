@@ -28,7 +28,6 @@ namespace {
 
 constexpr UINT kFirstCommand = 13908;
 constexpr UINT kLastCommand = 13975;
-constexpr uint32_t kAnyMicFlags = 0x17;
 
 using roomsession::FindUser;
 using roomsession::Me;
@@ -39,10 +38,6 @@ bool Allowed(short privilege, CUserObj* target = nullptr) {
     if (!data || !data->m_pUserMVManager) return false;
     return target ? data->m_pUserMVManager->CheckPrivilege(privilege, Me(), target)
                   : data->m_pUserMVManager->CheckPrivilege(privilege, Me());
-}
-
-bool OnAnyMic(const CUserObj* user) {
-    return user && (user->flags & kAnyMicFlags) != 0;
 }
 
 // A combo entry (a list label) for a user, found by its tag.
@@ -316,67 +311,20 @@ void CWndRoom::ToggleSetting(int id) {
 // ---------------------------------------------------------------------------
 // Microphones
 
-void CWndRoom::SendMicState(int targetId, int kind, int index) {
-    tag_CMDUserMicState record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.actorId = Me() ? Me()->userId : 0;
-    record.targetId = targetId;
-    record.kind = static_cast<int16_t>(kind);
-    record.micIndex = static_cast<uint8_t>(index);
-    CCommKernel::GetInstance()->SendMsg_SetMicStateReq(&record);
-}
-
 void CWndRoom::InviteDownMic(int userId) {
-    CRoomObj* room = KnownRoom(m_nRoomId);
-    CUserObj* user = room ? room->FindUser(userId) : nullptr;
-    if (!user) return;
-    if (!Allowed(PRIV_INVITE_TO_PUBLIC_MIC, user)) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return;
-    }
-    if (OnAnyMic(user))
-        SendMicState(userId, 0, 255);
-    else
-        InsertHintLine(1, 1, L"对方不在麦上,无法邀请下麦！");
+    m_mics.InviteDown(userId);
 }
 
 void CWndRoom::InviteUpMic(int userId, int kind) {
-    CRoomObj* room = KnownRoom(m_nRoomId);
-    CUserObj* user = room ? room->FindUser(userId) : nullptr;
-    if (!user) return;
-    if (user->forbidCarryToMic) {
-        InsertHintLine(1, 1, L"对方启用禁止被报上麦功能！");
-        return;
-    }
-    if (!Allowed(PRIV_INVITE_TO_PUBLIC_MIC, user)) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return;
-    }
-    if (OnAnyMic(user)) {
-        InsertHintLine(1, 1, L"对方已经上了公麦或私麦，不能接受邀请上公麦！");
-        return;
-    }
-    SendMicState(userId, kind, 255);
+    m_mics.InviteUp(userId, kind);
 }
 
 void CWndRoom::LeaveMyMic() {
-    CUserObj* me = Me();
-    if (!OnAnyMic(me)) {
-        InsertHintLine(1, 1, L"你当前不在任何麦上,操作直接返回！");
-        return;
-    }
-    SendMicState(me->userId, 0, 255);
+    m_mics.LeaveMine();
 }
 
 void CWndRoom::RequestMyMic(int kind, int index) {
-    CUserObj* me = Me();
-    if (!me) return;
-    if (OnAnyMic(me)) {
-        InsertHintLine(1, 1, L"已经在麦上,操作直接返回！");
-        return;
-    }
-    SendMicState(me->userId, kind, index);
+    m_mics.RequestMine(kind, index);
 }
 
 void CWndRoom::ConnectUserVideo(CUserObj* user, bool hintWhenNotPrivate) {

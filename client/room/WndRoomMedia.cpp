@@ -13,6 +13,7 @@
 #include "controls/RoomCtrlUI.h"
 #include "facade/Strevo.h"
 #include "kernel/CommKernel.h"
+#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserMVManager.h"
@@ -337,7 +338,8 @@ void CWndRoom::OnConnMediaRequest(const char* payload) {
         accept = true;
         data->m_FriendMgr.AddPrivSpectator(requesterId, requester);
     } else if (flags & 0x4) {
-        accept = data->m_pUserMVManager && data->m_pUserMVManager->CheckPrivilege(8, requester);
+        accept = data->m_pUserMVManager &&
+                 data->m_pUserMVManager->CheckPrivilege(PRIV_PRIVATE_VIDEO_SPECTATOR, requester);
         if (accept) data->m_FriendMgr.AddPrivSpectator(requesterId, requester);
     }
     if (accept) {
