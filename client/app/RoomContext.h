@@ -35,6 +35,9 @@ public:
     virtual void OperateWaitMic(tag_CMDOperateWaitMic& record) = 0;
     virtual void SetUserPriority(tag_CMDUserPriority& record) = 0;
     virtual void CollectRoom(tag_CMDFavoriteRoomReq& record) = 0;
+    virtual void KickOut(tag_CMDUserKickoutRoomInfo& record) = 0;
+    virtual void BlackList(tag_CMDThrowUserInfo& record) = 0;
+    virtual void SeeUserIp(unsigned userId) = 0;
 };
 
 class IRoomContext {

@@ -106,3 +106,15 @@ void LiveRoomContext::SetUserPriority(tag_CMDUserPriority& record) {
 void LiveRoomContext::CollectRoom(tag_CMDFavoriteRoomReq& record) {
     if (CCommKernel* k = Kernel()) k->SendMsg_CollectRoomReq(&record);
 }
+
+void LiveRoomContext::KickOut(tag_CMDUserKickoutRoomInfo& record) {
+    if (CCommKernel* k = Kernel()) k->SendMsg_KickoutUserReq(&record);
+}
+
+void LiveRoomContext::BlackList(tag_CMDThrowUserInfo& record) {
+    if (CCommKernel* k = Kernel()) k->SendMsg_AddUserToBlackListReq(&record);
+}
+
+void LiveRoomContext::SeeUserIp(unsigned userId) {
+    if (CCommKernel* k = Kernel()) k->SendMsg_SeeUserIpReq(userId);
+}

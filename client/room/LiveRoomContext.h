@@ -36,6 +36,9 @@ public:
     void OperateWaitMic(tag_CMDOperateWaitMic& record) override;
     void SetUserPriority(tag_CMDUserPriority& record) override;
     void CollectRoom(tag_CMDFavoriteRoomReq& record) override;
+    void KickOut(tag_CMDUserKickoutRoomInfo& record) override;
+    void BlackList(tag_CMDThrowUserInfo& record) override;
+    void SeeUserIp(unsigned userId) override;
 
 private:
     IRoomWindow& m_window;

@@ -25,6 +25,7 @@
 #include "lobby/RoomWindowSeam.h"
 #include "room/EntranceBanners.h"
 #include "room/LiveRoomContext.h"
+#include "room/RoomAdmin.h"
 #include "room/RoomMediaParts.h"
 #include "room/RoomGifts.h"
 #include "room/RoomMessages.h"
@@ -390,12 +391,13 @@ public:
     // Checks and sends a gift with words (the word-gift dialog, the panes, the queue).
     void SendGiftWithWords(int targetId, int giftId, int count, const char* words);
 
-    // ===== The room's parts (LiveRoomContext.cpp, RoomGifts.cpp, RoomMics.cpp): the
-    //       context built over this window, and the concerns that own their checks
-    //       and requests
+    // ===== The room's parts (LiveRoomContext.cpp, RoomGifts.cpp, RoomMics.cpp,
+    //       RoomAdmin.cpp): the context built over this window, and the concerns
+    //       that own their checks and requests
     IRoomContext& Context() { return m_context; }
     RoomGifts& Gifts() { return m_gifts; }
     RoomMics& Mics() { return m_mics; }
+    RoomAdmin& Admin() { return m_admin; }
 
     // ===== Dialogs of the room (WndRoomDialogs.cpp, WndRoomAdminDialogs.cpp)
     void ShowUserInfoWnd(int userId);
@@ -545,6 +547,7 @@ private:
     LiveRoomContext m_context{*this};
     RoomGifts m_gifts{m_context};
     RoomMics m_mics{m_context};
+    RoomAdmin m_admin{m_context};
 
     // The caption of the pane or private window showing this member, after his alias changed.
     void RecaptionMediaUser(const CUserObj* user);

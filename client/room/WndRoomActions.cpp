@@ -128,51 +128,11 @@ void CWndRoom::StartMicCountdown() {
 // ----- Managers
 
 void CWndRoom::AppointManager(int userId, int kind) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    CUserObj* target = room ? room->FindUser(userId) : nullptr;
-    if (!target || (kind != 1 && kind != 2)) return;
-    if (target->levels[0] < 2) {
-        InsertHintLine(1, 1, L"游客和注册用户不能任命为管理员或临时管理员！");
-        return;
-    }
-    const int level = target->GetRoomMgrLevel();
-    const bool already = kind == 1 ? (level != 0 && level != 4 && level != 10) : level != 0;
-    if (already) {
-        InsertHintLine(1, 1, L"对方已经是房间管理员,不能再次被任命！");
-        return;
-    }
-    if (!Allowed(kind == 1 ? PRIV_APPOINT_MANAGER : PRIV_APPOINT_TEMP_MANAGER)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    tag_CMDUserPriority record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.targetId = userId;
-    record.operation = 1;
-    record.kind = static_cast<uint8_t>(kind);
-    CCommKernel::GetInstance()->SendMsg_SetUserPriorityReq(&record);
-    InsertHintLine(1, 1, L"任命管理员请求已发出，等待服务器响应");
+    m_admin.Appoint(userId, kind);
 }
 
 void CWndRoom::CancelManager(int userId) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    CUserObj* target = room ? room->FindUser(userId) : nullptr;
-    if (!target) return;
-    const int level = target->GetRoomMgrLevel();
-    if (level != ROOM_MGR_MANAGER && level != ROOM_MGR_TEMP_MANAGER) {
-        InsertHintLine(1, 1, L"对方不是正管或临管,不能卸除管理员权限！");
-        return;
-    }
-    tag_CMDUserPriority record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.targetId = userId;
-    record.operation = 2;
-    record.kind = level == ROOM_MGR_MANAGER ? 1 : 2;
-    CCommKernel::GetInstance()->SendMsg_SetUserPriorityReq(&record);
+    m_admin.Dismiss(userId);
 }
 
 // ----- Gifts

@@ -24,16 +24,7 @@ CUserObj* FindRoomUser(int userId) {
 }  // namespace
 
 void CWndRoom::ShowRoomSettingWnd() {
-    CCommKernelData* data = KernelData();
-    CUserObj* me = data ? data->GetLocalUser() : nullptr;
-    CUserMVManager* rights = data ? data->m_pUserMVManager : nullptr;
-    // Any of these opens the room settings.
-    if (!rights || !(rights->CheckPrivilege(PRIV_ROOM_BASE_INFO, me) ||
-                     rights->CheckPrivilege(PRIV_ROOM_OP_STATUS, me) ||
-                     rights->CheckPrivilege(PRIV_ROOM_CREATOR, me))) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return;
-    }
+    if (!m_admin.MayOpenSettings()) return;
     OpenSelfDeleting(m_pWndRoomSetting, m_hWnd, ReuseAction::kShow, WS_EX_TOOLWINDOW,
                      m_context.Hints());
 }

@@ -32,14 +32,6 @@ constexpr UINT kLastCommand = 13975;
 using roomsession::FindUser;
 using roomsession::Me;
 
-// The local user's privilege over a target (or alone when target is null).
-bool Allowed(short privilege, CUserObj* target = nullptr) {
-    CCommKernelData* data = KernelData();
-    if (!data || !data->m_pUserMVManager) return false;
-    return target ? data->m_pUserMVManager->CheckPrivilege(privilege, Me(), target)
-                  : data->m_pUserMVManager->CheckPrivilege(privilege, Me());
-}
-
 // A combo entry (a list label) for a user, found by its tag.
 int IndexOfTag(CComboUI* combo, UINT_PTR tag) {
     if (!combo) return -1;
@@ -88,8 +80,6 @@ LRESULT CWndRoom::OnCommand(WPARAM wParam, LPARAM) {
 
 bool CWndRoom::RunCommand(int id) {
     CUserObj* sel = FindUser(m_nSelUserId);
-    CCommKernel* kernel = CCommKernel::GetInstance();
-    const wchar_t* refused = CErrorMessage::m_szErrText[0];
     switch (id) {
         case 13908:
             ShowUserInfoWnd(m_nSelUserId);
@@ -128,10 +118,7 @@ bool CWndRoom::RunCommand(int id) {
             SendMessageW(UM_SHOW_WORD_GIFT_WND, static_cast<WPARAM>(m_nSelUserId), 0);
             break;
         case 13921:
-            if (sel && Allowed(PRIV_SEE_USER_IP, sel))
-                kernel->SendMsg_SeeUserIpReq(static_cast<unsigned>(m_nSelUserId));
-            else
-                InsertHintLine(1, 1, refused);
+            m_admin.SeeAddress(sel);
             break;
         case 13922:
         case 13923:
@@ -156,32 +143,12 @@ bool CWndRoom::RunCommand(int id) {
             if (m_pMenuBrowser) m_pMenuBrowser->Clear();
             break;
         case 13931:
-            if (sel && Allowed(PRIV_KICK_OUT, sel)) {
-                tag_CMDUserKickoutRoomInfo record;
-                std::memset(&record, 0, sizeof record);
-                record.roomId = m_nRoomId;
-                record.actorId = Me()->userId;
-                record.userId = m_nSelUserId;
-                kernel->SendMsg_KickoutUserReq(&record);
-            } else {
-                InsertHintLine(1, 1, refused);
-            }
+            m_admin.KickOut(sel);
             break;
         case 13932:
-        case 13933: {
-            // The room black list needs no privilege here: the server decides.
-            if (id == 13933 && !Allowed(PRIV_SITE_BLACKLIST)) {
-                InsertHintLine(1, 1, refused);
-                break;
-            }
-            tag_CMDThrowUserInfo record{};
-            record.roomId = m_nRoomId;
-            record.userId = Me()->userId;
-            record.targetId = m_nSelUserId;
-            record.scope = id == 13932 ? THROW_SCOPE_ROOM : THROW_SCOPE_ALL_ROOMS;
-            kernel->SendMsg_AddUserToBlackListReq(&record);
+        case 13933:
+            m_admin.BlackList(m_nSelUserId, id == 13933);
             break;
-        }
         case 13938:
         case 13939:
         case 13940:
@@ -333,7 +300,7 @@ void CWndRoom::ConnectUserVideo(CUserObj* user, bool hintWhenNotPrivate) {
     const bool privateMic = user->flags & (USER_FLAG_VIP_MIC | USER_FLAG_SECRET_MIC);
     if (privateMic && HasUserVideoWnd(user->userId)) return;
     if (user->flags & USER_FLAG_VIP_MIC) {
-        if (Allowed(PRIV_VIP_MIC_VIDEO))
+        if (m_context.Allowed(PRIV_VIP_MIC_VIDEO))
             OpenUserVideoWnd(user, false);
         else
             InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);

@@ -121,4 +121,17 @@ void FakeRoom::CollectRoom(tag_CMDFavoriteRoomReq& r) {
     sent.push_back("collect " + std::to_string(r.roomId));
 }
 
+void FakeRoom::KickOut(tag_CMDUserKickoutRoomInfo& r) {
+    sent.push_back("kick " + std::to_string(r.userId));
+}
+
+void FakeRoom::BlackList(tag_CMDThrowUserInfo& r) {
+    blackListRecords.push_back(r);
+    sent.push_back("black list " + std::to_string(r.targetId) + " " + std::to_string(r.scope));
+}
+
+void FakeRoom::SeeUserIp(unsigned userId) {
+    sent.push_back("see ip " + std::to_string(userId));
+}
+
 }  // namespace roomtest

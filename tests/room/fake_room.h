@@ -48,6 +48,7 @@ public:
     std::vector<tag_CMDOperateWaitMic> waitMicRecords;
     std::vector<tag_CMDUserPriority> priorityRecords;
     std::vector<tag_CMDUserMicState> micStateRecords;
+    std::vector<tag_CMDThrowUserInfo> blackListRecords;
     int echoes = 0;
 
     // The hints since the last call, joined by newlines.
@@ -80,6 +81,9 @@ public:
     void OperateWaitMic(tag_CMDOperateWaitMic& record) override;
     void SetUserPriority(tag_CMDUserPriority& record) override;
     void CollectRoom(tag_CMDFavoriteRoomReq& record) override;
+    void KickOut(tag_CMDUserKickoutRoomInfo& record) override;
+    void BlackList(tag_CMDThrowUserInfo& record) override;
+    void SeeUserIp(unsigned userId) override;
 
 private:
     std::map<int, std::unique_ptr<CUserObj>> m_members;
