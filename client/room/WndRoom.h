@@ -26,6 +26,7 @@
 #include "room/EntranceBanners.h"
 #include "room/LiveRoomContext.h"
 #include "room/RoomAdmin.h"
+#include "room/RoomChatSender.h"
 #include "room/RoomMediaParts.h"
 #include "room/RoomGifts.h"
 #include "room/RoomMessages.h"
@@ -392,12 +393,13 @@ public:
     void SendGiftWithWords(int targetId, int giftId, int count, const char* words);
 
     // ===== The room's parts (LiveRoomContext.cpp, RoomGifts.cpp, RoomMics.cpp,
-    //       RoomAdmin.cpp): the context built over this window, and the concerns
-    //       that own their checks and requests
+    //       RoomAdmin.cpp, RoomChatSender.cpp): the context built over this window,
+    //       and the concerns that own their checks and requests
     IRoomContext& Context() { return m_context; }
     RoomGifts& Gifts() { return m_gifts; }
     RoomMics& Mics() { return m_mics; }
     RoomAdmin& Admin() { return m_admin; }
+    RoomChatSender& ChatSender() { return m_chat; }
 
     // ===== Dialogs of the room (WndRoomDialogs.cpp, WndRoomAdminDialogs.cpp)
     void ShowUserInfoWnd(int userId);
@@ -548,6 +550,7 @@ private:
     RoomGifts m_gifts{m_context};
     RoomMics m_mics{m_context};
     RoomAdmin m_admin{m_context};
+    RoomChatSender m_chat{m_context};
 
     // The caption of the pane or private window showing this member, after his alias changed.
     void RecaptionMediaUser(const CUserObj* user);

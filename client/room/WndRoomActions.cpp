@@ -45,10 +45,6 @@ bool CountdownRuns(const CRoomObj* room) {
     return false;
 }
 
-void RefusePrivilege(CWndRoom& room) {
-    room.InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-}
-
 int SelectedTag(CComboUI* combo) {
     if (!combo) return 0;
     const int sel = combo->GetCurSel();
@@ -244,18 +240,7 @@ void CWndRoom::SendQuickPhrase(int index) {
     const int targetId = SelectedTag(m_pChatUserCombo);
     auto* privCheck = static_cast<CCheckBoxUI*>(m_pm.FindControl(L"privchatcheck"));
     const bool priv = targetId != 0 && privCheck && privCheck->GetCheck();
-    if (priv && (room->roomFlags & ROOM_FLAG_PRIVATE_CHAT_CLOSED)) {
-        InsertHintLine(1, 1, L"当前房间关闭了私聊！");
-        return;
-    }
-    if (room->roomFlags & ROOM_FLAG_PUBLIC_CHAT_CLOSED) {
-        InsertHintLine(1, 1, L"当前房间关闭了公聊！");
-        return;
-    }
-    if (Me()->chatBanned) {
-        InsertHintLine(1, 1, L"您己被禁止发言，请与管理员联系！");
-        return;
-    }
+    if (!m_chat.ChatOpen(priv)) return;
     SendChatMsg(priv ? 15 : 0, targetId, m_quickPhrases.m_list[static_cast<size_t>(index)].c_str());
 }
 
@@ -277,18 +262,12 @@ void CWndRoom::ShowTopUpHint() {
 }
 
 void CWndRoom::ShowLabaWnd() {
-    if (!Allowed(PRIV_LOUDSPEAKER)) {
-        RefusePrivilege(*this);
-        return;
-    }
+    if (!m_chat.MayOpenLoudspeaker()) return;
     OpenChatSender(m_pWndSendLaba, m_hWnd, m_context);
 }
 
 void CWndRoom::ShowGonggaoWnd() {
-    if (!Allowed(PRIV_ANNOUNCEMENT)) {
-        RefusePrivilege(*this);
-        return;
-    }
+    if (!m_chat.MayOpenAnnouncement()) return;
     OpenChatSender(m_pWndSendGonggao, m_hWnd, m_context);
 }
 

@@ -140,10 +140,7 @@ void CWndRoom::CreateMenus() {
         }
     }
 
-    CCommKernelData* data = KernelData();
-    const bool mayForbid =
-        data && data->m_pUserMVManager &&
-        data->m_pUserMVManager->CheckPrivilege(PRIV_FORBID_CARRY_OPTION, data->GetLocalUser());
+    const bool mayForbid = m_context.Allowed(PRIV_FORBID_CARRY_OPTION);
     ::EnableMenuItem(m_hMenus[kMenuSettings], kForbidInviteCmd,
                      mayForbid ? MF_ENABLED : (MF_DISABLED | MF_GRAYED));
 }
