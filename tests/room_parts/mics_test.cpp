@@ -91,14 +91,15 @@ TEST_F(MicsTest, OwnTurnAndInvitationsLookAtWhoHoldsAMicrophone) {
     EXPECT_EQ(room.NewSent(), (std::vector<std::string>{"mic state 10000", "mic state 10000",
                                                         "mic state 501", "mic state 501"}));
     ASSERT_EQ(room.micStateRecords.size(), 4u);
+    // The records are packed: their fields are read by value, never bound by reference.
     const tag_CMDUserMicState& own = room.micStateRecords[0];
-    EXPECT_EQ(own.roomId, FakeRoom::kRoomId);
-    EXPECT_EQ(own.actorId, FakeRoom::kMeId);
-    EXPECT_EQ(own.kind, 1);
-    EXPECT_EQ(own.micIndex, 2);
+    EXPECT_EQ(static_cast<int>(own.roomId), FakeRoom::kRoomId);
+    EXPECT_EQ(static_cast<int>(own.actorId), FakeRoom::kMeId);
+    EXPECT_EQ(static_cast<int>(own.kind), 1);
+    EXPECT_EQ(static_cast<int>(own.micIndex), 2);
     const tag_CMDUserMicState& down = room.micStateRecords[3];
-    EXPECT_EQ(down.kind, 0);
-    EXPECT_EQ(down.micIndex, 255);
+    EXPECT_EQ(static_cast<int>(down.kind), 0);
+    EXPECT_EQ(static_cast<int>(down.micIndex), 255);
 }
 
 // Each narrow field of the microphone records is checked: a value that does not fit
