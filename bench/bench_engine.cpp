@@ -8,12 +8,13 @@
 // Variants switch off the sender's fixed waits to show their share:
 //   0 room settings (pacing 1000 us per 3 datagrams, FEC groups: 10 ms sleep
 //     after every k-th data datagram), 1 pacing off, 2 pacing and FEC off.
-// The waits that stay are the design's passes: the decode pass (video 30 ms,
-// audio 20 ms; a frame waits half a pass on average), the session's 20 ms sleep
-// when its incoming queue is empty, and the source queue's 5 ms sleep.
+// Those are the only fixed waits on the way: the source queue, the session and the
+// decode threads each wake when work arrives.
 //
 // CPU: process CPU time over wall time while one stream is published and watched
-// (publisher and listener both in this process), beside the idle room.
+// (publisher and listener both in this process), beside the idle room. The window
+// starts a second after the first frame reached the listener and lasts 20 s: over
+// 3 s, runs on one machine differed by a factor of two.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -166,20 +167,13 @@ void report(benchmark::State& state, const LatencyRun& run, bool video, int vari
     const double dataPerFrame = k > 0 ? run.datagramsPerFrame * k / n : run.datagramsPerFrame;
     const double pacing = variant == 0 ? std::floor(run.datagramsPerFrame / 3.0) * 1.0 : 0.0;
     const double groupSleep = k > 0 ? dataPerFrame / k * 10.0 : 0.0;
-    const double pass = video ? 15.0 : 10.0;
     state.counters["wait_pacing_ms"] = pacing;
     state.counters["wait_group_sleep_ms"] = groupSleep;
-    state.counters["wait_decode_pass_ms"] = pass;
-    state.counters["wait_session_sleep_ms"] = 10.0;
-    state.counters["wait_queue_sleep_ms"] = 2.5;
     std::printf(
-        "%s latency, %s: median %.1f ms, p99 %.1f ms over %zu frames (%.1f datagrams a frame). "
-        "Fixed waits in it, on average: pacing %.1f ms, FEC group sleep %.1f ms, %s decode pass "
-        "%.1f ms "
-        "(half of %d ms), session idle sleep ~10 ms (half of 20 ms), source queue sleep ~2.5 ms.\n",
+        "%s latency, %s: median %.2f ms, p99 %.2f ms over %zu frames (%.1f datagrams a frame). "
+        "Fixed waits of the sender, on average: pacing %.1f ms, FEC group sleep %.1f ms.\n",
         video ? "Video" : "Audio", kVariantNames[variant], median, p99, run.ms.size(),
-        run.datagramsPerFrame, pacing, groupSleep, video ? "video" : "audio", pass,
-        video ? 30 : 20);
+        run.datagramsPerFrame, pacing, groupSleep);
 }
 
 void BM_VideoLatency(benchmark::State& state) {
@@ -223,21 +217,25 @@ double processCpuSeconds() {
 // 0 the idle room, 1 the camera published and watched, 2 the microphone.
 void BM_CpuPerStream(benchmark::State& state) {
     const int what = static_cast<int>(state.range(0));
+    const int windowMs = benchsizes::Sized(20000, 1000);
     double percent = 0;
     size_t grabs = 0;
     for (auto _ : state) {
         Room room(kTexts[0]);
         if (what == 1) room.speaker->Av().startVideoCapGraph();
         if (what == 2) room.speaker->Av().startAudioCapFraph();
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(benchsizes::Sized(500, 200)));  // past start-up
+        // Past start-up: the first frame through, then the encoder and the decoder
+        // settled.
+        if (what > 0) room.arrivals.next(what == 1, 0, 5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(benchsizes::Sized(1000, 200)));
+        const size_t grabs0 = room.arrivals.count(what == 1);
         const double cpu0 = processCpuSeconds();
         const Clock::time_point t0 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(benchsizes::Sized(3000, 500)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(windowMs));
         const double cpu = processCpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         percent = 100.0 * cpu / wall;
-        grabs = room.arrivals.count(what == 1);
+        grabs = room.arrivals.count(what == 1) - grabs0;
         state.SetIterationTime(wall);
     }
     static double idle = 0;
@@ -246,12 +244,12 @@ void BM_CpuPerStream(benchmark::State& state) {
     state.counters["grabs_at_listener"] = static_cast<double>(grabs);
     const char* names[3] = {"idle room (two facades, play graphs running)", "one video stream",
                             "one audio stream"};
-    std::printf(
-        "CPU, %s: %.1f %% of one core%s", names[what], percent,
-        what == 0 ? " (the threads' timed wake-ups: decode passes, session sleeps, select waits)\n"
-                  : "");
+    std::printf("CPU over %.0f s, %s: %.2f %% of one core, %zu grabs at the listener",
+                windowMs / 1000.0, names[what], percent, grabs);
     if (what > 0)
-        std::printf(", %.1f %% above the idle room (publisher and listener)\n", percent - idle);
+        std::printf(", %.2f %% above the idle room (publisher and listener)\n", percent - idle);
+    else
+        std::printf("\n");
 }
 BENCHMARK(BM_CpuPerStream)
     ->DenseRange(0, 2)

@@ -67,8 +67,20 @@ public:
     const SkinWndTraits& Traits() const override { return m_traits; }
     LPCTSTR GetWindowClassName() const override { return L"UIBenchWatch"; }
     CPubVideoContainerUI* panes[3] = {nullptr, nullptr, nullptr};
+    // When the first pane painted a new frame, paint by paint; and paints of any kind.
+    std::vector<Clock::time_point> paints;
+    int anyPaints = 0;
 
 protected:
+    LRESULT HandleMessage(UINT m, WPARAM w, LPARAM l) override {
+        // Taken in the paint itself: a loop that looks now and then would add its own
+        // wait to the figure.
+        const bool fresh = m == WM_PAINT && panes[0] && panes[0]->Frames().IsNew();
+        const LRESULT result = CSkinWnd::HandleMessage(m, w, l);
+        if (m == WM_PAINT) ++anyPaints;
+        if (fresh && !panes[0]->Frames().IsNew()) paints.push_back(Clock::now());
+        return result;
+    }
     LRESULT HandleExtraMessage(UINT m, WPARAM, LPARAM l, BOOL& handled) override {
         handled = FALSE;
         if (m != UM_VIDEO_FRAME_READY) return 0;
@@ -88,9 +100,12 @@ class Watcher : public RAVO::ISamplerGrabVideoCallBack, public RAVO::ISamplerGra
 public:
     CUserVideoWndMgr* mgr = nullptr;  // null: engine only
     int OnGrabVideoSample(int id, int, char* data, int len, int, int w, int h) override {
+        {
+            // Before the pane has it: the paint may come before this thread goes on.
+            std::lock_guard<std::mutex> g(m_lock);
+            m_arrivals.push_back(Clock::now());
+        }
         if (mgr) mgr->DrawUserVideo(id, data, len, w, h);
-        std::lock_guard<std::mutex> g(m_lock);
-        m_arrivals.push_back(Clock::now());
         return 0;
     }
     int OnGrabAudioSample(int id, int, char* pcm, int len, int, int, int) override {
@@ -177,23 +192,29 @@ void BM_FrameToPaintedPane(benchmark::State& state) {
         Stage stage(1, true);
         RAVO::CStrevo& av = stage.publishers[0]->Av();
         av.m_pVideoSource->CSourceAvBuf::start();
-        CVideoFrameStore& frames = stage.wnd.panes[0]->Frames();
+        // The window's first paint done, only frames make it paint: a paint already
+        // under way when the first frame lands would show it unnoticed.
+        winplat::PumpMessagesUntil([&] { return stage.wnd.anyPaints > 0; }, 3000);
         std::vector<uint8_t> bgr(320 * 240 * 3);
         for (int i = 0; i < benchsizes::Sized(65, 10); ++i) {
             vexacam::DrawTestPattern(bgr.data(), 320, 240, static_cast<uint32_t>(i));
             const size_t seen = stage.watcher.Count();
+            const size_t seenPaints = stage.wnd.paints.size();
             const Clock::time_point t0 = Clock::now();
             av.m_pVideoSource->OnVideoFrameArrive(bgr.data(), bgr.size());
-            // The pane's new-frame flag is cleared by the paint that shows it.
             const bool shown = winplat::PumpMessagesUntil(
-                [&] { return stage.watcher.Count() > seen && !frames.IsNew(); }, 3000);
-            const Clock::time_point t2 = Clock::now();
+                [&] {
+                    return stage.watcher.Count() > seen && stage.wnd.paints.size() > seenPaints;
+                },
+                3000);
             if (!shown) {
                 ++missing;
             } else if (i >= 5) {
                 grabbed.push_back(
                     std::chrono::duration<double, std::milli>(stage.watcher.At(seen) - t0).count());
-                painted.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+                painted.push_back(
+                    std::chrono::duration<double, std::milli>(stage.wnd.paints[seenPaints] - t0)
+                        .count());
                 gap.push_back(painted.back() - grabbed.back());
             }
             winplat::PumpMessagesUntil(

@@ -120,7 +120,9 @@ private:
 };
 
 // Sits between a facade's session and its play chain: counts the frames the session
-// delivers per stream, then hands them on.
+// delivers per stream, then hands them on. Video frames are also judged as a decoder
+// must: after a loss, only from the next key frame on can any decoder show them, so
+// the frames before it are delivered but unshowable, whatever the play chain does.
 class DeliveryTap : public RAVO::IGetRtpFrameCallBack {
 public:
     explicit DeliveryTap(RAVO::IGetRtpFrameCallBack* next) : m_next(next) {}
@@ -130,12 +132,23 @@ public:
             Counts& c = m_counts[Key(static_cast<uint32_t>(ssrc), pt)];
             ++c.frames;
             if (frame && frame->recovered) ++c.recovered;
+            if (pt == 99) {
+                if (frame && frame->loss) c.waitForKey = true;
+                // The frame's header: u16 width, u16 height, u32 key flag.
+                const bool key = data && len >= 8 && (data[4] | data[5] | data[6] | data[7]) != 0;
+                if (c.waitForKey && !key)
+                    ++c.unshowable;
+                else
+                    c.waitForKey = false;
+            }
         }
         return m_next ? m_next->OnGetRtpFrame(ssrc, pt, data, len, frame) : 0;
     }
     struct Counts {
         uint64_t frames = 0;
         uint64_t recovered = 0;
+        uint64_t unshowable = 0;  // video after a loss, before the next key frame
+        bool waitForKey = true;
     };
     Counts Get(uint64_t key) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -299,7 +312,7 @@ int main(int argc, char** argv) {
     int fdsRunning = -1;
     Faults faults(20261210u, loss, duplicate, reorder);
     std::map<uint64_t, Sent> sent;
-    uint64_t delivered[2][2] = {}, recovered[2][2] = {}, played[2][2] = {};
+    uint64_t delivered[2][2] = {}, recovered[2][2] = {}, unshowable[2][2] = {}, played[2][2] = {};
     {
         MediaStage::Options options;
         options.speakerPace = mivora_test::SoundPace::RealTime;
@@ -337,13 +350,16 @@ int main(int argc, char** argv) {
         Member* members[2] = {&a, &b};
         for (int listener = 0; listener < 2; ++listener) {
             const uint32_t from = static_cast<uint32_t>(kIds[1 - listener]);
+            // Played first: a frame counted as delivered after it may still be in the
+            // decode queue, never the other way round.
+            played[1 - listener][0] = members[listener]->played.m_video;
+            played[1 - listener][1] = members[listener]->played.m_audio;
             for (int kind = 0; kind < 2; ++kind) {
                 DeliveryTap::Counts c = members[listener]->tap->Get(Key(from, kind ? 97 : 99));
                 delivered[1 - listener][kind] = c.frames;
                 recovered[1 - listener][kind] = c.recovered;
+                unshowable[1 - listener][kind] = c.unshowable;
             }
-            played[1 - listener][0] = members[listener]->played.m_video;
-            played[1 - listener][1] = members[listener]->played.m_audio;
         }
         // The figures above are the normal phase's; the flood comes after them.
         if (hostile > 0) {
@@ -392,13 +408,29 @@ int main(int argc, char** argv) {
             std::printf(
                 "%d %s: sent %llu frames (%.2f data datagrams each), delivered %llu (%.1f %%, "
                 "%llu with recovered data), a perfect (%d, %d) code allows %.0f (%.1f %%); "
-                "played %llu\n",
+                "played %llu (%.1f %% of those delivered)\n",
                 kIds[who], kind ? "audio" : "video", static_cast<unsigned long long>(s.frames), m,
                 static_cast<unsigned long long>(got),
                 s.frames ? 100.0 * static_cast<double>(got) / static_cast<double>(s.frames) : 0,
                 static_cast<unsigned long long>(recovered[who][kind]), k, n, allowed,
                 s.frames ? 100.0 * allowed / static_cast<double>(s.frames) : 0,
-                static_cast<unsigned long long>(played[who][kind]));
+                static_cast<unsigned long long>(played[who][kind]),
+                got ? 100.0 * static_cast<double>(played[who][kind]) / static_cast<double>(got)
+                    : 0);
+            if (kind == 0) {
+                // What a decoder could have shown, against what the play chain showed.
+                const uint64_t waiting = unshowable[who][kind];
+                const uint64_t showable = got - waiting;
+                const uint64_t shown = played[who][kind];
+                std::printf(
+                    "  of the %llu delivered: %llu after a loss, before the next key frame (no "
+                    "decoder can show them); of the %llu showable, the play chain played %llu "
+                    "and did not play %lld (lost, or still queued at the count)\n",
+                    static_cast<unsigned long long>(got), static_cast<unsigned long long>(waiting),
+                    static_cast<unsigned long long>(showable),
+                    static_cast<unsigned long long>(shown),
+                    static_cast<long long>(showable) - static_cast<long long>(shown));
+            }
         }
     }
     std::printf("resident memory: %ld kB at 10 s, %ld kB at the end (highest after 10 s: %ld kB)\n",

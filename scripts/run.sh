@@ -58,8 +58,10 @@ trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# The world keeps the logons it hands out in the run's folder: a world started again
+# there by hand takes the program's rooms back.
 # shellcheck disable=SC2086  # the options are words on purpose
-"$world" ${MIVORA_WORLD_ARGS:-} > "$run/world.log" 2>&1 &
+"$world" --state "$run/world-state" ${MIVORA_WORLD_ARGS:-} > "$run/world.log" 2>&1 &
 world_pid=$!
 # Looked at often: the world is ready within a few milliseconds, and the program waits
 # for it. 10 s at most.

@@ -1,5 +1,6 @@
 #include "filters/CaptureSources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,22 @@ int32_t formatField(const char* format, int offset) {
 }  // namespace
 
 void ConvertRGB24ToRGB32(const uint8_t* in, uint8_t* out, int pixels) {
-    for (int i = 0; i < pixels; ++i) {
+    // Four pixels at a time, three words read and four written: byte by byte this was
+    // a large share of what a camera frame costs the capture thread. Nothing past the
+    // last pixel is read, the rest go one by one.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the words are read little-endian");
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    int i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        uint32_t w[3];
+        std::memcpy(w, in, sizeof(w));
+        const uint32_t p[4] = {w[0] | kOpaque, (w[0] >> 24) | (w[1] << 8) | kOpaque,
+                               (w[1] >> 16) | (w[2] << 16) | kOpaque, (w[2] >> 8) | kOpaque};
+        std::memcpy(out, p, sizeof(p));
+        in += 12;
+        out += 16;
+    }
+    for (; i < pixels; ++i) {
         out[0] = in[0];
         out[1] = in[1];
         out[2] = in[2];
@@ -93,10 +109,7 @@ int CSourceVideoCapBuf::height() const {
 
 void CSourceVideoCapBuf::OnVideoFrameArrive(void* data, unsigned long len) {
     const unsigned ts = NextVideoTimestamp();
-    const DWORD now = timeGetTime();
-    const int fps = m_cameraConfig.fps;
-    if (fps > 0 && now < m_lastFrameTime + static_cast<DWORD>(1000 / fps)) return;
-    m_lastFrameTime = now;
+    if (!frameDue(timeGetTime(), m_cameraConfig.fps)) return;
     const int w = width(), h = height();
     const long long pixels = static_cast<long long>(w) * h;
     // Frames larger than the buffer, or shorter than their format says, are not taken.
@@ -106,6 +119,25 @@ void CSourceVideoCapBuf::OnVideoFrameArrive(void* data, unsigned long len) {
     ConvertRGB24ToRGB32(static_cast<const uint8_t*>(data), m_rgb32, static_cast<int>(pixels));
     in_sample(m_ssrc, RTP_PT_VIDEO, ts, reinterpret_cast<char*>(m_rgb32),
               static_cast<int>(pixels * 4), w, h);
+}
+
+bool CSourceVideoCapBuf::frameDue(DWORD now, int fps) {
+    if (fps <= 0) return true;
+    // One frame a slot of 1000 / fps ms, the slots following the frames taken. A frame
+    // a fifth of a slot early still counts for its slot, and a late frame leaves the
+    // next slot due a fifth of a slot sooner than a whole slot after it: a camera at the
+    // asked rate whose frames a loaded machine delivers some ms early or late keeps
+    // every frame, where "1000 / fps since the last" dropped the early ones. A faster
+    // camera gains nothing: the next slot moves on a whole slot a frame taken, and the
+    // two allowances together stay under half a slot, so a camera at twice the rate
+    // gives every second frame. Times are in ms x fps, a slot is exactly 1000.
+    const int64_t rate = std::min(fps, 1000);  // the clock counts whole ms
+    const int64_t slot = 1000, early = 200, lateCredit = 200;
+    const int64_t elapsed = static_cast<int64_t>(static_cast<DWORD>(now - m_lastFrameTime)) * rate;
+    if (elapsed < m_dueAfterLast - early) return false;
+    m_dueAfterLast = std::max(m_dueAfterLast + slot - elapsed, slot - lateCredit);
+    m_lastFrameTime = now;
+    return true;
 }
 
 CSourceAudioCapBuf::CSourceAudioCapBuf() : m_ssrc(0), m_waveIn(new CWaveInCapture()) {

@@ -36,6 +36,13 @@ public:
     _VIDEO_CONFIG m_cameraConfig;
     DWORD m_lastFrameTime;
     uint8_t* m_rgb32;
+
+private:
+    // The camera's rate limit: whether a frame arriving at `now` (ms) is taken.
+    bool frameDue(DWORD now, int fps);
+
+    // When the next frame is due, after the last one taken, in ms x fps.
+    int64_t m_dueAfterLast = 0;
 };
 
 class CSourceAudioCapBuf : public CSourceAvBuf, public IAudioCaptureNotify {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/RoomActions.h"
 #include "kernel/CmdRecords.h"
 
 class CRoomObj;
@@ -56,9 +57,9 @@ public:
     virtual int StripCount() = 0;
     // Whether the user sends gifts without his name.
     virtual bool Anonymous() = 0;
-    // The local user's privilege, on his own or over a member.
-    virtual bool Allowed(short privilege) = 0;
-    virtual bool Allowed(short privilege, CUserObj* target) = 0;
+    // Whether the local user may do a room action (over `target` when it names one).
+    virtual bool MayDo(RoomAction action, CUserObj* target) = 0;
+    bool MayDo(RoomAction action) { return MayDo(action, nullptr); }
 
     // Shows a line the local user sent as the room shows received ones (its local echo).
     virtual void EchoChat(tag_CMDRoomChatMsg& record) = 0;

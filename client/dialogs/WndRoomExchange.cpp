@@ -1,11 +1,11 @@
 #include "dialogs/WndRoomExchange.h"
 
+#include "app/RoomActions.h"
 #include "app/RoomContext.h"
 #include "app/SkinFrame.h"
 #include "controls/KernelData.h"
 #include "dialogs/AdminInput.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/UserMVManager.h"
 #include "model/UserObj.h"
 #include "session/CommKernelData.h"
@@ -117,7 +117,7 @@ void CWndRoomExchange::OnNotify(TNotifyUI& msg) {
 }
 
 void CWndRoomExchange::Exchange() {
-    if (!LocalUserAllowed(PRIV_EXCHANGE_FIRST)) {
+    if (!MayDo(RoomAction::ExchangeBeans)) {
         SetTextOf(L"labjifenError", L"您没有做够权限!");
         return;
     }
@@ -131,7 +131,7 @@ void CWndRoomExchange::Exchange() {
 }
 
 void CWndRoomExchange::Transfer() {
-    if (!LocalUserAllowed(PRIV_EXCHANGE_SECOND)) {
+    if (!MayDo(RoomAction::CoinTransfer)) {
         SetTextOf(L"labJinBiError", L"您没有足够权限!");
         return;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/RoomActions.h"
 #include "app/RoomContext.h"
 #include "app/SkinFrame.h"
 #include "config/GLobalConfigFile.h"
@@ -11,7 +12,6 @@
 #include "dialogs/AdminInput.h"
 #include "dialogs/WebFrame.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserMVManager.h"
@@ -171,9 +171,9 @@ void CWndRoomSetting::OnClick(TNotifyUI& msg) {
 void CWndRoomSetting::SubmitBase() {
     CCommKernelData* data = KernelData();
     CRoomObj* room = CurrentRoom();
-    const bool info = LocalUserAllowed(PRIV_ROOM_BASE_INFO);
-    const bool status = LocalUserAllowed(PRIV_ROOM_OP_STATUS);
-    const bool owner = LocalUserAllowed(PRIV_ROOM_CREATOR);
+    const bool info = MayDo(RoomAction::RoomBaseInfo);
+    const bool status = MayDo(RoomAction::RoomStatus);
+    const bool owner = MayDo(RoomAction::RoomCreator);
     if (!data || !room || (!info && !status && !owner)) {
         Refused(m_hints);
         return;
@@ -224,7 +224,7 @@ void CWndRoomSetting::SubmitBase() {
 void CWndRoomSetting::SubmitTexts(int firstKind, int lastKind) {
     CCommKernelData* data = KernelData();
     CRoomObj* room = CurrentRoom();
-    if (!data || !room || !LocalUserAllowed(PRIV_ROOM_OP_STATUS)) {
+    if (!data || !room || !MayDo(RoomAction::RoomStatus)) {
         Refused(m_hints);
         return;
     }
@@ -249,7 +249,7 @@ void CWndRoomSetting::SubmitTexts(int firstKind, int lastKind) {
 
 void CWndRoomSetting::SubmitMedia() {
     CCommKernelData* data = KernelData();
-    if (!data || !LocalUserAllowed(PRIV_ROOM_MEDIA_SETTINGS)) {
+    if (!data || !MayDo(RoomAction::RoomMedia)) {
         Refused(m_hints);
         return;
     }

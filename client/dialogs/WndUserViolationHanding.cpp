@@ -1,11 +1,11 @@
 #include "dialogs/WndUserViolationHanding.h"
 
+#include "app/RoomActions.h"
 #include "app/RoomContext.h"
 #include "app/SkinFrame.h"
 #include "controls/KernelData.h"
 #include "kernel/CmdRecords.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/UserMVManager.h"
 #include "model/UserObj.h"
 #include "session/CommKernelData.h"
@@ -90,8 +90,7 @@ void WndUserViolationHanding::Submit() {
     }
     record.scope = IsChosen(L"optallroom") ? THROW_SCOPE_ALL_ROOMS : THROW_SCOPE_ROOM;
     // Every room is the site black list, which the room menu also guards.
-    if (record.scope == THROW_SCOPE_ALL_ROOMS &&
-        !data->m_pUserMVManager->CheckPrivilege(PRIV_SITE_BLACKLIST, data->GetLocalUser())) {
+    if (record.scope == THROW_SCOPE_ALL_ROOMS && !MayDo(RoomAction::SiteBlackList)) {
         m_hints.Hint(CErrorMessage::m_szErrText[0]);
         return;
     }

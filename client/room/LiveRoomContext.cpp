@@ -47,16 +47,8 @@ bool LiveRoomContext::Anonymous() {
     return data && data->m_UserEnv.m_bAnonymity;
 }
 
-bool LiveRoomContext::Allowed(short privilege) {
-    return LocalUserAllowed(privilege);
-}
-
-bool LiveRoomContext::Allowed(short privilege, CUserObj* target) {
-    CCommKernelData* data = KernelData();
-    CUserObj* me = Me();
-    if (!data || !data->m_pUserMVManager || !me) return false;
-    return target ? data->m_pUserMVManager->CheckPrivilege(privilege, me, target)
-                  : data->m_pUserMVManager->CheckPrivilege(privilege, me);
+bool LiveRoomContext::MayDo(RoomAction action, CUserObj* target) {
+    return ::MayDo(action, target);
 }
 
 void LiveRoomContext::EchoChat(tag_CMDRoomChatMsg& record) {

@@ -18,8 +18,8 @@ public:
     const tag_SealItemInfo* FindSeal(int sealId) override;
     int StripCount() override;
     bool Anonymous() override;
-    bool Allowed(short privilege) override;
-    bool Allowed(short privilege, CUserObj* target) override;
+    using IRoomContext::MayDo;
+    bool MayDo(RoomAction action, CUserObj* target) override;
     void EchoChat(tag_CMDRoomChatMsg& record) override;
     IRoomHints& Hints() override { return *this; }
     IRoomRequests& Requests() override { return *this; }

@@ -94,7 +94,7 @@ int MicStateOfPayload(uint8_t flags) {
     }
 }
 
-std::wstring MicChangeText(int oldState, int newState, bool byOther, int targetId) {
+std::wstring MicChangeText(int oldState, int newState, bool byOther, int targetId, bool vipLink) {
     switch (newState) {
         case 3:
             return winplat::FormatText(
@@ -102,6 +102,7 @@ std::wstring MicChangeText(int oldState, int newState, bool byOther, int targetI
                         : L"正在密麦上，点击<a href=\"entersecrmic:%d\">打开密麦</a>",
                 targetId);
         case 2:
+            if (!vipLink) return byOther ? L"抱上了VIP麦。" : L"正在VIP麦上。";
             return winplat::FormatText(
                 byOther ? L"抱上了VIP麦，点击<a href=\"entervipmic:%d\">打开VIP麦</a>"
                         : L"正在VIP麦上，点击<a href=\"entervipmic:%d\">打开VIP麦</a>",

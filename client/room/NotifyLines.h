@@ -33,8 +33,10 @@ std::wstring ExitLine(int userId);
 // The microphone states of a member: 0 none, 1 public, 2 VIP, 3 secret.
 int MicStateOfFlags(uint32_t flags);
 int MicStateOfPayload(uint8_t flags);
-// The text after the links of a microphone change; empty for 0 to 0.
-std::wstring MicChangeText(int oldState, int newState, bool byOther, int targetId);
+// The text after the links of a microphone change; empty for 0 to 0. The link that
+// opens a VIP microphone's video is offered only to one who may open it.
+std::wstring MicChangeText(int oldState, int newState, bool byOther, int targetId,
+                           bool vipLink = true);
 // The text of a microphone type change by a manager (after his link); index 0-based.
 std::wstring MicTypeText(int index, int value);
 // The title of a public microphone pane for a table entry; empty: leave the title.

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/RoomContext.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomObj.h"
 #include "model/UserObj.h"
 #include "room/RoomRefusals.h"
@@ -24,7 +23,8 @@ void RoomAdmin::Appoint(int userId, int kind) {
         m_room.Hint(L"对方已经是房间管理员,不能再次被任命！");
         return;
     }
-    if (refusal::Denied(m_room, kind == 1 ? PRIV_APPOINT_MANAGER : PRIV_APPOINT_TEMP_MANAGER))
+    if (refusal::Denied(m_room,
+                        kind == 1 ? RoomAction::AppointManager : RoomAction::AppointTempManager))
         return;
     tag_CMDUserPriority record;
     std::memset(&record, 0, sizeof record);
@@ -62,7 +62,7 @@ void RoomAdmin::SeeAddress(CUserObj* user) {
         m_room.Hint(CErrorMessage::m_szErrText[0]);
         return;
     }
-    if (refusal::Denied(m_room, PRIV_SEE_USER_IP, user)) return;
+    if (refusal::Denied(m_room, RoomAction::SeeUserIp, user)) return;
     m_room.Requests().SeeUserIp(static_cast<unsigned>(user->userId));
 }
 
@@ -72,7 +72,7 @@ void RoomAdmin::KickOut(CUserObj* user) {
         m_room.Hint(CErrorMessage::m_szErrText[0]);
         return;
     }
-    if (refusal::Denied(m_room, PRIV_KICK_OUT, user)) return;
+    if (refusal::Denied(m_room, RoomAction::KickOut, user)) return;
     tag_CMDUserKickoutRoomInfo record;
     std::memset(&record, 0, sizeof record);
     record.roomId = m_room.RoomId();
@@ -85,7 +85,7 @@ void RoomAdmin::BlackList(int userId, bool everyRoom) {
     CUserObj* me = m_room.Me();
     if (!me) return;
     // The room's own list needs no privilege here: the server decides.
-    if (everyRoom && refusal::Denied(m_room, PRIV_SITE_BLACKLIST)) return;
+    if (everyRoom && refusal::Denied(m_room, RoomAction::SiteBlackList)) return;
     tag_CMDThrowUserInfo record{};
     record.roomId = m_room.RoomId();
     record.userId = me->userId;
@@ -95,9 +95,5 @@ void RoomAdmin::BlackList(int userId, bool everyRoom) {
 }
 
 bool RoomAdmin::MayOpenSettings() {
-    if (m_room.Allowed(PRIV_ROOM_BASE_INFO) || m_room.Allowed(PRIV_ROOM_OP_STATUS) ||
-        m_room.Allowed(PRIV_ROOM_CREATOR))
-        return true;
-    m_room.Hint(CErrorMessage::m_szErrText[0]);
-    return false;
+    return !refusal::Denied(m_room, RoomAction::RoomSettings);
 }

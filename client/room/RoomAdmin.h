@@ -19,8 +19,7 @@ public:
     void KickOut(CUserObj* user);
     // This room's black list, or the site's (every room).
     void BlackList(int userId, bool everyRoom);
-    // Any of the base information, the running state or the room's ownership opens
-    // the settings; false (told) without one.
+    // Whether the local user may open the room settings; false (told) when not.
     bool MayOpenSettings();
 
 private:

@@ -4,13 +4,13 @@
 #include <cwchar>
 #include <string>
 
+#include "app/RoomActions.h"
 #include "app/TrustedGates.h"
 #include "controls/ChatRecord.h"
 #include "controls/HtmlText.h"
 #include "controls/KernelData.h"
 #include "controls/RoomLink.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserManager.h"
@@ -93,7 +93,7 @@ void CWndRoom::BeforeNavigate2(CWebBrowserUI*, LPCTSTR url, DWORD, LPCTSTR, LPCT
                 InsertHintLine(1, 1, L"用户没有上VIP私麦,不能连接视频！");
             } else if (HasUserVideoWnd(user->userId)) {
                 // His window is open already: nothing to ask for.
-            } else if (m_context.Allowed(PRIV_VIP_MIC_VIDEO)) {
+            } else if (m_context.MayDo(RoomAction::VipMicVideo)) {
                 OpenUserVideoWnd(user, false);
             } else {
                 InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "app/RoomActions.h"
 #include "controls/ChatRecord.h"
 #include "controls/HtmlText.h"
 #include "controls/KernelData.h"
 #include "dialogs/WndChatEmotion.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserMVManager.h"

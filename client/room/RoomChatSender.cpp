@@ -3,7 +3,6 @@
 #include "app/RoomContext.h"
 #include "controls/ChatRecord.h"
 #include "controls/HtmlText.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomObj.h"
 #include "model/UserObj.h"
 #include "room/RoomRefusals.h"
@@ -37,11 +36,11 @@ bool RoomChatSender::ChatOpen(bool priv) {
 
 bool RoomChatSender::MaySendTyped(bool priv) {
     if (!ChatOpen(priv)) return false;
-    return !(priv && refusal::Denied(m_room, PRIV_PRIVATE_CHAT));
+    return !(priv && refusal::Denied(m_room, RoomAction::PrivateChat));
 }
 
 bool RoomChatSender::LengthAllowed(const std::wstring& text) {
-    if (text.size() <= kShortChatChars || !m_room.Allowed(PRIV_CHAT_LIMIT_20)) return true;
+    if (text.size() <= kShortChatChars || m_room.MayDo(RoomAction::LongChatLine)) return true;
     m_room.Hint(CErrorMessage::m_szErrText[1]);
     return false;
 }
@@ -50,7 +49,7 @@ bool RoomChatSender::SendLine(int kind, int targetId, const std::wstring& text,
                               const ChatLines::ChatFont& font) {
     CUserObj* me = m_room.Me();
     if (text.empty() || !me) return false;
-    if (kind == kPrivateChatKind && refusal::Denied(m_room, PRIV_PRIVATE_CHAT)) return false;
+    if (kind == kPrivateChatKind && refusal::Denied(m_room, RoomAction::PrivateChat)) return false;
     if (refusal::Self(m_room, targetId, L"不能对自己聊天!")) return false;
     ChatRecordFields fields;
     fields.roomId = m_room.RoomId();
@@ -89,9 +88,9 @@ void RoomChatSender::SendThankLine(const std::wstring& text) {
 }
 
 bool RoomChatSender::MayOpenLoudspeaker() {
-    return !refusal::Denied(m_room, PRIV_LOUDSPEAKER);
+    return !refusal::Denied(m_room, RoomAction::Loudspeaker);
 }
 
 bool RoomChatSender::MayOpenAnnouncement() {
-    return !refusal::Denied(m_room, PRIV_ANNOUNCEMENT);
+    return !refusal::Denied(m_room, RoomAction::Announcement);
 }

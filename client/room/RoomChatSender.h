@@ -1,7 +1,7 @@
 // Chat lines the local user sends from the room: the typed line, quick phrases and
 // automatic replies, the thank-you link's line, and the loudspeaker and announcement
-// senders' doors. The room's rules (closed chats, a silenced user, the private-chat
-// and short-line privileges) are checked here, the record filled once, and the line
+// senders' doors. The room's rules (closed chats, a silenced user, who may chat
+// privately or send long lines) are checked here, the record filled once, and the line
 // sent and echoed through the room context.
 #pragma once
 

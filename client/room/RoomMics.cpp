@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/RoomContext.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomObj.h"
 #include "model/UserObj.h"
 #include "room/RoomRefusals.h"
@@ -36,11 +35,10 @@ bool RoomMics::MayTake(int kind) {
         m_room.Hint(L"房间关闭了密麦,请求上密麦失败！");
         return false;
     }
-    const short privilege = kind == 1   ? PRIV_ASK_PUBLIC_MIC
-                            : kind == 2 ? PRIV_ASK_PRIVATE_MIC
-                            : kind == 4 ? PRIV_ASK_SECRET_MIC
-                                        : 0;
-    return privilege && !refusal::Denied(m_room, privilege);
+    if (kind != 1 && kind != 2 && kind != 4) return false;
+    return !refusal::Denied(m_room, kind == 1   ? RoomAction::TakePublicMic
+                                    : kind == 2 ? RoomAction::TakeVipMic
+                                                : RoomAction::TakeSecretMic);
 }
 
 void RoomMics::RequestMine(int kind, int index) {
@@ -70,7 +68,7 @@ void RoomMics::JoinQueue() {
         m_room.Hint(L"房间关闭了排麦模式,请求排麦失败！");
         return;
     }
-    if (refusal::Denied(m_room, PRIV_JOIN_WAIT_MIC)) return;
+    if (refusal::Denied(m_room, RoomAction::JoinWaitQueue)) return;
     m_room.Requests().UpWaitMic(static_cast<unsigned>(m_room.RoomId()),
                                 static_cast<unsigned>(me->userId));
 }
@@ -78,7 +76,7 @@ void RoomMics::JoinQueue() {
 void RoomMics::OperateQueue(int userId, int occurrence, int operation) {
     CUserObj* me = m_room.Me();
     if (!m_room.Room() || !me) return;
-    if (refusal::Denied(m_room, PRIV_WAIT_MIC_OPERATION)) return;
+    if (refusal::Denied(m_room, RoomAction::OrderWaitQueue)) return;
     if (!FitsWireField<int16_t>(operation)) return;
     tag_CMDOperateWaitMic record;
     std::memset(&record, 0, sizeof record);
@@ -98,7 +96,7 @@ void RoomMics::InviteUp(int userId, int kind) {
         m_room.Hint(L"对方启用禁止被报上麦功能！");
         return;
     }
-    if (refusal::Denied(m_room, PRIV_INVITE_TO_PUBLIC_MIC, user)) return;
+    if (refusal::Denied(m_room, RoomAction::CarryOntoMic, user)) return;
     if (OnAnyMic(user)) {
         m_room.Hint(L"对方已经上了公麦或私麦，不能接受邀请上公麦！");
         return;
@@ -110,7 +108,7 @@ void RoomMics::InviteDown(int userId) {
     CRoomObj* room = m_room.Room();
     CUserObj* user = room ? room->FindUser(userId) : nullptr;
     if (!user) return;
-    if (refusal::Denied(m_room, PRIV_INVITE_TO_PUBLIC_MIC, user)) return;
+    if (refusal::Denied(m_room, RoomAction::CarryOntoMic, user)) return;
     if (OnAnyMic(user))
         SendMicState(userId, 0, kAnyIndex);
     else
@@ -119,7 +117,7 @@ void RoomMics::InviteDown(int userId) {
 
 void RoomMics::SetPaneKind(int pane, int micType) {
     if (!m_room.Room()) return;
-    if (refusal::Denied(m_room, PRIV_PUBLIC_MIC_STATE)) return;
+    if (refusal::Denied(m_room, RoomAction::PublicMicType)) return;
     if (pane < 0) return;
     SendPaneChange(pane, 1, micType);
 }
@@ -139,7 +137,7 @@ bool RoomMics::PaneTimed(int pane) const {
 void RoomMics::PutOnPane(int pane, int userId) {
     CRoomObj* room = m_room.Room();
     if (!room) return;
-    if (refusal::Denied(m_room, PRIV_ROOM_OP_STATUS)) return;
+    if (refusal::Denied(m_room, RoomAction::SeatOnPublicMic)) return;
     if (pane < 0 || pane >= ROOM_PUBLIC_MIC_COUNT || userId <= 0) return;
     if (room->pubMics[pane].userId == userId) return;
     SendPaneChange(pane, 2, userId);

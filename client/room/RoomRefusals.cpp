@@ -32,14 +32,8 @@ bool Self(IRoomContext& room, int targetId, const wchar_t* hint) {
     return true;
 }
 
-bool Denied(IRoomContext& room, short privilege) {
-    if (room.Allowed(privilege)) return false;
-    room.Hint(CErrorMessage::m_szErrText[0]);
-    return true;
-}
-
-bool Denied(IRoomContext& room, short privilege, CUserObj* target) {
-    if (room.Allowed(privilege, target)) return false;
+bool Denied(IRoomContext& room, RoomAction action, CUserObj* target) {
+    if (room.MayDo(action, target)) return false;
     room.Hint(CErrorMessage::m_szErrText[0]);
     return true;
 }

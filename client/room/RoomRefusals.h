@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/RoomActions.h"
+
 class CUserObj;
 class IRoomContext;
 
@@ -19,8 +21,7 @@ bool Guest(IRoomContext& room);
 bool Short(IRoomContext& room, int64_t total, const wchar_t* hint = kNoMoneyHint);
 // The target is the local user himself.
 bool Self(IRoomContext& room, int targetId, const wchar_t* hint);
-// The local user lacks the privilege (over `target`, when one is named).
-bool Denied(IRoomContext& room, short privilege);
-bool Denied(IRoomContext& room, short privilege, CUserObj* target);
+// The local user may not do the action (over `target`, when one is named).
+bool Denied(IRoomContext& room, RoomAction action, CUserObj* target = nullptr);
 
 }  // namespace refusal

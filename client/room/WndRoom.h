@@ -162,6 +162,8 @@ public:
     void RemoveGiftTarget(int userId);
     void RemoveUserEverywhere(int userId);
     void UpdateUserListCounts();
+    // "下麦" while the local user holds a microphone, "上麦" otherwise.
+    void ShowMicButtons(bool onMic);
     void FillAllUserList();
     void LocateUser(int userId);
     void LaunchGame();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RoomActions.h"
 #include "catalogs/CaitiaoManager.h"
 #include "catalogs/GiftManager.h"
 #include "controls/ChatRecord.h"
@@ -21,7 +22,6 @@
 #include "dialogs/WndSendWordGift.h"
 #include "kernel/CommKernel.h"
 #include "kernel/dispatch/Dispatch.h"
-#include "model/PrivilegeIds.h"
 #include "room/RoomRefusals.h"
 #include "room/RoomSession.h"
 #include "room/WndRoom.h"

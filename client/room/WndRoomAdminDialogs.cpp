@@ -1,12 +1,12 @@
 // Openers of the room's administration dialogs: room settings, exchange and
 // transfer, the private spectators, sanctions and the user card.
+#include "app/RoomActions.h"
 #include "controls/KernelData.h"
 #include "dialogs/WndRoomExchange.h"
 #include "dialogs/WndRoomLookme.h"
 #include "dialogs/WndRoomSetting.h"
 #include "dialogs/WndUserInfo.h"
 #include "dialogs/WndUserViolationHanding.h"
-#include "model/PrivilegeIds.h"
 #include "model/UserMVManager.h"
 #include "model/UserManager.h"
 #include "model/UserObj.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/ClientApp.h"
+#include "app/RoomActions.h"
 #include "app/OutsideOpen.h"
 #include "app/LobbyLink.h"
 #include "controls/CtrlListFriend.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserManager.h"
@@ -300,7 +300,7 @@ void CWndRoom::ConnectUserVideo(CUserObj* user, bool hintWhenNotPrivate) {
     const bool privateMic = user->flags & (USER_FLAG_VIP_MIC | USER_FLAG_SECRET_MIC);
     if (privateMic && HasUserVideoWnd(user->userId)) return;
     if (user->flags & USER_FLAG_VIP_MIC) {
-        if (m_context.Allowed(PRIV_VIP_MIC_VIDEO))
+        if (m_context.MayDo(RoomAction::VipMicVideo))
             OpenUserVideoWnd(user, false);
         else
             InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);

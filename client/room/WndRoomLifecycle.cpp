@@ -107,9 +107,8 @@ void CWndRoom::InitRoom(int roomId) {
     if (m_pRoomCtrl) {
         m_pRoomCtrl->ReloadAudioDevice();
         m_pRoomCtrl->RefreshMuteButtons();
-        if (m_pRoomCtrl->m_pUpMicBtn) m_pRoomCtrl->m_pUpMicBtn->SetVisible(true);
-        if (m_pRoomCtrl->m_pDownMicBtn) m_pRoomCtrl->m_pDownMicBtn->SetVisible(false);
     }
+    ShowMicButtons(false);
 
     if (CCommKernelData* data = KernelData()) {
         data->m_FriendMgr.ClearAllClosedFriend();
@@ -154,8 +153,18 @@ void CWndRoom::StopAllMedia() {
     // left behind in any of them would show a deleted user.
     for (CCtrlListFriend* list : {m_pRoomUserList, m_pWaitMicList, m_pRoomMgrList, m_pOnMicList})
         if (list) list->RemoveAll();
+    // Until a rejoin fills them again the tabs count the emptied lists, and no
+    // microphone is offered to leave: the server freed it with the connection.
+    UpdateUserListCounts();
+    ShowMicButtons(false);
     m_announcedIds.clear();
     CloseAllUserVideoWnds();
+}
+
+void CWndRoom::ShowMicButtons(bool onMic) {
+    if (!m_pRoomCtrl) return;
+    if (m_pRoomCtrl->m_pDownMicBtn) m_pRoomCtrl->m_pDownMicBtn->SetVisible(onMic);
+    if (m_pRoomCtrl->m_pUpMicBtn) m_pRoomCtrl->m_pUpMicBtn->SetVisible(!onMic);
 }
 
 void CWndRoom::OnRoomDisconnected() {

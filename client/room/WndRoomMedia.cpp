@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/ClientApp.h"
+#include "app/RoomActions.h"
 #include "controls/HtmlText.h"
 #include "controls/KernelData.h"
 #include "controls/RoomCtrlUI.h"
 #include "facade/Strevo.h"
 #include "kernel/CommKernel.h"
-#include "model/PrivilegeIds.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
 #include "model/UserMVManager.h"
@@ -338,8 +338,7 @@ void CWndRoom::OnConnMediaRequest(const char* payload) {
         accept = true;
         data->m_FriendMgr.AddPrivSpectator(requesterId, requester);
     } else if (flags & 0x4) {
-        accept = data->m_pUserMVManager &&
-                 data->m_pUserMVManager->CheckPrivilege(PRIV_PRIVATE_VIDEO_SPECTATOR, requester);
+        accept = MayDo(data->m_pUserMVManager, RoomAction::SecretVideoUnasked, requester);
         if (accept) data->m_FriendMgr.AddPrivSpectator(requesterId, requester);
     }
     if (accept) {
@@ -416,6 +415,12 @@ void CWndRoom::StartMediaSession() {
 
 void CWndRoom::StopMediaSession() {
     TearDownEngine();
+    // No picture outlives the engine: a pane would keep its member's last frame.
+    for (int i = 0; i < 3; ++i)
+        if (CPubVideoContainerUI* pane = PublicPane(i)) {
+            pane->SetVideoUser(L"", 0);
+            pane->SetMicState(L"麦上无人");
+        }
     // The room's answers to them will not come.
     m_media.m_connAsked.clear();
     if (CCommKernelData* data = KernelData()) {

@@ -3,8 +3,8 @@
 #include <cwchar>
 #include <string>
 
+#include "app/RoomActions.h"
 #include "controls/KernelData.h"
-#include "model/PrivilegeIds.h"
 #include "model/UserMVManager.h"
 #include "room/WndRoom.h"
 #include "session/CommKernelData.h"
@@ -140,7 +140,7 @@ void CWndRoom::CreateMenus() {
         }
     }
 
-    const bool mayForbid = m_context.Allowed(PRIV_FORBID_CARRY_OPTION);
+    const bool mayForbid = m_context.MayDo(RoomAction::ForbidCarryOntoMic);
     ::EnableMenuItem(m_hMenus[kMenuSettings], kForbidInviteCmd,
                      mayForbid ? MF_ENABLED : (MF_DISABLED | MF_GRAYED));
 }

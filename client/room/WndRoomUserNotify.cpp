@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/RoomActions.h"
 #include "catalogs/UserLevelInfoManager.h"
 #include "controls/CtrlListFriend.h"
 #include "controls/RoomCtrlUI.h"
@@ -218,11 +219,7 @@ void CWndRoom::OnUserMicStateChanged(const char* payload) {
     if (newState == 1 && indexValid) target->micIndex = static_cast<uint8_t>(index);
 
     const bool isMe = target->userId == MyId();
-    if (isMe && m_pRoomCtrl) {
-        const bool onMic = (micFlags & kMicBits) != 0;
-        if (m_pRoomCtrl->m_pDownMicBtn) m_pRoomCtrl->m_pDownMicBtn->SetVisible(onMic);
-        if (m_pRoomCtrl->m_pUpMicBtn) m_pRoomCtrl->m_pUpMicBtn->SetVisible(!onMic);
-    }
+    if (isMe) ShowMicButtons((micFlags & kMicBits) != 0);
 
     if (newState == 1 && oldState != 1 && indexValid) {
         tag_PubMicInfo& mic = room->pubMics[index];
@@ -268,8 +265,8 @@ void CWndRoom::OnUserMicStateChanged(const char* payload) {
     UpdateUserListCounts();
 
     const bool byOther = actor && actor != target;
-    const std::wstring text =
-        NotifyLines::MicChangeText(oldState, newState, byOther, target->userId);
+    const std::wstring text = NotifyLines::MicChangeText(
+        oldState, newState, byOther, target->userId, MayDo(RoomAction::VipMicVideo));
     if (text.empty() || !m_pPrivTextOut) return;
     std::wstring line = NotifyLines::kMicHintDiv;
     FormatUserLink(target->userId, target, nullptr, isMe, line);

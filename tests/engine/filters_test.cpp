@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine_test_util.h"
 #include "filters/CaptureSources.h"
@@ -176,6 +178,71 @@ TEST(CaptureSource, CameraRateLimitAndPixelExpansion) {
     EXPECT_EQ(got[0].p2, 2);
     const char expect[8] = {0, 1, 2, char(255), 3, 4, 5, char(255)};
     EXPECT_EQ(std::memcmp(got[0].data.data(), expect, 8), 0);
+}
+
+// A source asking for 15 frames a second, fed by cameras of other rates and jitter on
+// the manual clock; the source's thread is not started, so its queue holds what it took.
+TEST(CaptureSource, CameraRateLimitToleratesJitterButNotAFasterCamera) {
+    struct Camera {
+        const char* what;
+        double period;            // ms
+        std::vector<int> jitter;  // ms, frame by frame, repeating
+        int low, high;            // frames taken of 60
+    };
+    // 60 frames of a faster camera span 59 periods; 15 a second of that, and the first
+    // frame, is the most a limit at that rate lets through.
+    const std::vector<Camera> cameras = {
+        {"at the rate, frames some ms early or late",
+         1000.0 / 15,
+         {0, 12, -6, 14, 0, -8, 10, -4, 6, 0},
+         60,
+         60},
+        {"at the rate, steady", 1000.0 / 15, {0}, 60, 60},
+        {"slower", 100, {0, 20, -10}, 60, 60},
+        {"twice as fast, jittering", 1000.0 / 30, {0, 8, -8}, 29, 31},
+        {"a third faster", 50, {0, 3, -3}, 38, 46},
+    };
+    winplat::InstallManualClock(1700000000);
+    for (const Camera& c : cameras) {
+        SCOPED_TRACE(c.what);
+        RAVO::CSourceVideoCapBuf source;
+        source.m_cameraConfig.fps = 15;
+        int32_t w = 2, h = 1;
+        std::memcpy(source.m_videoFormat + 4, &w, 4);
+        std::memcpy(source.m_videoFormat + 8, &h, 4);
+        uint8_t rgb24[2 * 1 * 3] = {};
+        const uint64_t start = winplat::NowMilliseconds() + 1000;
+        for (int i = 0; i < 60; ++i) {
+            const uint64_t at = start + static_cast<uint64_t>(std::llround(i * c.period) +
+                                                              c.jitter[i % c.jitter.size()]);
+            winplat::AdvanceManualClock(at - winplat::NowMilliseconds());
+            source.OnVideoFrameArrive(rgb24, sizeof(rgb24));
+        }
+        EXPECT_GE(source.queued(), static_cast<size_t>(c.low));
+        EXPECT_LE(source.queued(), static_cast<size_t>(c.high));
+    }
+    winplat::RemoveManualClock();
+}
+
+// Pixel counts around the four-pixel step, each input exactly as long as its pixels
+// (the sanitizer build sees a read past it), the output guarded behind its end.
+TEST(CaptureSource, PixelExpansionKeepsEveryPixelAndReadsNothingPast) {
+    for (int pixels : {0, 1, 2, 3, 4, 5, 7, 8, 9, 320 * 240}) {
+        SCOPED_TRACE(pixels);
+        std::vector<uint8_t> in(static_cast<size_t>(pixels) * 3);
+        for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 7 + 1);
+        const size_t outBytes = static_cast<size_t>(pixels) * 4;
+        std::vector<uint8_t> out(outBytes + 8, 0xAB);
+        RAVO::ConvertRGB24ToRGB32(in.data(), out.data(), pixels);
+        for (int p = 0; p < pixels; ++p) {
+            const size_t i = static_cast<size_t>(p) * 3, o = static_cast<size_t>(p) * 4;
+            ASSERT_EQ(out[o], in[i]) << "pixel " << p;
+            ASSERT_EQ(out[o + 1], in[i + 1]) << "pixel " << p;
+            ASSERT_EQ(out[o + 2], in[i + 2]) << "pixel " << p;
+            ASSERT_EQ(out[o + 3], 255) << "pixel " << p;
+        }
+        for (size_t o = outBytes; o < out.size(); ++o) EXPECT_EQ(out[o], 0xAB) << "byte " << o;
+    }
 }
 
 TEST(SourceRTP, FramesGoToBothManagersWithTheLossFlag) {

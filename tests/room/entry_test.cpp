@@ -11,6 +11,7 @@
 #include "lobby/WndLobby.h"
 #include "model/RoomManager.h"
 #include "model/RoomObj.h"
+#include "room/PubVideoContainerUI.h"
 #include "room_fixture.h"
 #include "session/CommKernelData.h"
 #include "ui_fixture.h"
@@ -202,6 +203,63 @@ TEST_F(EntryTest, ARejoinAnsweredResetsTheCountAndTheTimerOutlivesTheMediaStop) 
     winplat::AdvanceManualClock(20000);
     PumpPending();
     EXPECT_EQ(room->GetReconnectCount(), 0);
+}
+
+// While the connection is gone the room shows nobody: no member counted, no picture
+// frozen in a pane, no microphone to leave. The rejoin's answers fill it again.
+TEST_F(EntryTest, ADroppedRoomShowsNobodyUntilTheRejoinFillsItAgain) {
+    winplat::InstallManualClock(1700000000);
+    answers::UserEntry manager = Member(kAlice, "alice");
+    manager.roomMgrLevel = 3;
+    const auto listMembers = [&] {
+        servers.room().Send(
+            answers::UserListAnswer({Member(kMe, "me"), manager, Member(kBob, "bob")}));
+        servers.room().Send(answers::UserListEndAnswer());
+    };
+    ASSERT_NO_FATAL_FAILURE(JoinByLobby(1));
+    listMembers();
+    // Alice on public microphone 1, the local user on 2.
+    servers.room().Send(answers::MicStateAnswer(kRoom, kAlice, kAlice, 1, 0));
+    servers.room().Send(answers::MicStateAnswer(kRoom, kMe, kMe, 1, 1));
+    ASSERT_TRUE(Pump([&] {
+        room = GetRegisteredRoomWindow();
+        return room && room->GetPaneUserId(0) == kAlice && Ctl(L"downmicbtn")->IsVisible();
+    }));
+    CPubVideoContainerUI* pane = room->PublicPane(0);
+    std::vector<char> frame(16 * 16 * 4, 0x40);
+    pane->PushVideoFrame(frame.data(), static_cast<int>(frame.size()), 16, 16);
+    ASSERT_TRUE(pane->Frames().HasFrame());
+    EXPECT_EQ(Text(L"allusersel"), L"全部/3");
+    EXPECT_EQ(Text(L"mgrusersel"), L"管理/1");
+
+    const int connections = servers.room().Connections();
+    servers.room().CloseConnection();
+    ASSERT_TRUE(Pump([&] {
+        return room->GetRoomId() == 0 && servers.room().Connections() == connections + 1 &&
+               servers.room().ReceivedCount() >= 14 + 115;
+    })) << "no rejoin";
+    EXPECT_EQ(Text(L"allusersel"), L"全部/0");
+    EXPECT_EQ(Text(L"mgrusersel"), L"管理/0");
+    EXPECT_EQ(pane->GetUserId(), 0);
+    EXPECT_FALSE(pane->Frames().HasFrame()) << "the last picture stays in the pane";
+    EXPECT_FALSE(Ctl(L"downmicbtn")->IsVisible());
+    EXPECT_TRUE(Ctl(L"upmicbtn")->IsVisible());
+
+    // The server freed the local user's microphone with the connection; Alice's is hers.
+    answers::JoinRoom join;
+    join.userId = kMe;
+    join.roomId = kRoom;
+    join.baseInfoD = 1;
+    join.roomName = "room";
+    servers.room().Send(answers::JoinRoomAnswer(join));
+    listMembers();
+    servers.room().Send(answers::MicStateAnswer(kRoom, kAlice, kAlice, 1, 0));
+    EXPECT_TRUE(Pump([&] {
+        return room->GetRoomId() == kRoom && Text(L"allusersel") == L"全部/3" &&
+               room->GetPaneUserId(0) == kAlice;
+    })) << winplat::WideToUtf8(Text(L"allusersel"));
+    EXPECT_EQ(Text(L"mgrusersel"), L"管理/1");
+    EXPECT_FALSE(Ctl(L"downmicbtn")->IsVisible());
 }
 
 }  // namespace

@@ -47,13 +47,9 @@ const tag_SealItemInfo* FakeRoom::FindSeal(int sealId) {
     return it == m_seals.end() ? nullptr : &it->second;
 }
 
-bool FakeRoom::Allowed(short privilege) {
-    asked.push_back(privilege);
-    return allowAll || granted.count(privilege) != 0;
-}
-
-bool FakeRoom::Allowed(short privilege, CUserObj*) {
-    return Allowed(privilege);
+bool FakeRoom::MayDo(RoomAction action, CUserObj*) {
+    asked.push_back(action);
+    return allowAll || granted.count(action) != 0;
 }
 
 std::wstring FakeRoom::NewHints() {

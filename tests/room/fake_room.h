@@ -1,6 +1,6 @@
 // The room context the room's parts and dialogs are tested against: a room with the
-// local user and the members a test adds, catalogs the test fills, privileges granted
-// one by one, and every hint and request recorded. No window, no kernel, no server.
+// local user and the members a test adds, catalogs the test fills, room actions
+// allowed one by one, and every hint and request recorded. No window, no kernel, no server.
 #pragma once
 
 #include <map>
@@ -33,8 +33,8 @@ public:
     CRoomObj room;
     bool inRoom = true;  // false: Room() answers null, as once the room is gone
     bool allowAll = true;
-    std::set<short> granted;
-    std::vector<short> asked;
+    std::set<RoomAction> granted;
+    std::vector<RoomAction> asked;
     int strips = 0;
     bool anonymous = false;
 
@@ -63,8 +63,8 @@ public:
     const tag_SealItemInfo* FindSeal(int sealId) override;
     int StripCount() override { return strips; }
     bool Anonymous() override { return anonymous; }
-    bool Allowed(short privilege) override;
-    bool Allowed(short privilege, CUserObj* target) override;
+    using IRoomContext::MayDo;
+    bool MayDo(RoomAction action, CUserObj* target) override;
     void EchoChat(tag_CMDRoomChatMsg&) override { ++echoes; }
     IRoomHints& Hints() override { return *this; }
     IRoomRequests& Requests() override { return *this; }

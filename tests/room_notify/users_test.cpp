@@ -223,7 +223,7 @@ TEST_F(UsersTest, MicrophoneChangesByStateAndActor) {
          0x2,
          255,
          true,
-         L"[bob]被[alice]抱上了VIP麦，点击打开VIP麦",
+         L"[bob]被[alice]抱上了VIP麦。",  // no link: nobody holds the privilege here
          -1,
          false,
          {}},
@@ -281,6 +281,31 @@ TEST_F(UsersTest, MicrophoneChangesByStateAndActor) {
     EXPECT_EQ(Room()->pubMics[1].userId, kAlice);
     EXPECT_EQ(Room()->pubMics[1].micTime, 32767);
     EXPECT_EQ(room->GetPaneUserId(1), kAlice);
+}
+
+// The line that tells of a VIP microphone offers its video link only to a user who may
+// open it; the others would only be refused after the click.
+TEST_F(UsersTest, TheVipMicrophoneLinkIsOfferedOnlyToWhoMayOpenIt) {
+    Join(1, {Member(kAlice, "alice"), Member(kBob, "bob")});
+    AllowAll allow;
+    const struct {
+        IUserMVManagerDelegate* rights;
+        const wchar_t* line;
+        bool link;
+    } cases[] = {
+        {nullptr, L"[bob]被[alice]抱上了VIP麦。", false},
+        {&allow, L"[bob]被[alice]抱上了VIP麦，点击打开VIP麦", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        d->m_pUserMVManager->SetDelegate(c.rights);
+        Play({answers::MicStateAnswer(kRoom, kAlice, kBob, 0, 255)});
+        ClearViews();
+        Play({answers::MicStateAnswer(kRoom, kAlice, kBob, 2, 255)});
+        EXPECT_TRUE(Has(Text(L"privtextout"), c.line)) << winplat::WideToUtf8(Text(L"privtextout"));
+        EXPECT_EQ(Has(Html(L"privtextout"), L"entervipmic:"), c.link);
+    }
+    d->m_pUserMVManager->SetDelegate(nullptr);
 }
 
 TEST_F(UsersTest, TheLocalUsersMicrophoneSwapsThePanelButtonsAndBuildsCaptureFirst) {

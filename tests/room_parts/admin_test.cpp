@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "fake_room.h"
-#include "model/PrivilegeIds.h"
 #include "room/RoomAdmin.h"
 #include "util/ErrorMessage.h"
 #include "win32/text.h"
@@ -79,16 +78,17 @@ TEST_F(AdminTest, EachActionAsksItsOwnPrivilege) {
     struct Case {
         const char* what;
         std::function<void()> act;
-        short privilege;
+        RoomAction privilege;
         const char* sent;
     };
     const Case cases[] = {
-        {"appoint", [&] { admin.Appoint(kAlice, 1); }, PRIV_APPOINT_MANAGER, "priority 501 1 1"},
-        {"appoint temporary", [&] { admin.Appoint(kAlice, 2); }, PRIV_APPOINT_TEMP_MANAGER,
+        {"appoint", [&] { admin.Appoint(kAlice, 1); }, RoomAction::AppointManager,
+         "priority 501 1 1"},
+        {"appoint temporary", [&] { admin.Appoint(kAlice, 2); }, RoomAction::AppointTempManager,
          "priority 501 1 2"},
-        {"address", [&] { admin.SeeAddress(alice); }, PRIV_SEE_USER_IP, "see ip 501"},
-        {"kick", [&] { admin.KickOut(alice); }, PRIV_KICK_OUT, "kick 501"},
-        {"site black list", [&] { admin.BlackList(kAlice, true); }, PRIV_SITE_BLACKLIST,
+        {"address", [&] { admin.SeeAddress(alice); }, RoomAction::SeeUserIp, "see ip 501"},
+        {"kick", [&] { admin.KickOut(alice); }, RoomAction::KickOut, "kick 501"},
+        {"site black list", [&] { admin.BlackList(kAlice, true); }, RoomAction::SiteBlackList,
          "black list 501 2"},
     };
     room.allowAll = false;
@@ -96,7 +96,7 @@ TEST_F(AdminTest, EachActionAsksItsOwnPrivilege) {
         SCOPED_TRACE(c.what);
         room.asked.clear();
         c.act();
-        EXPECT_EQ(room.asked, std::vector<short>{c.privilege});
+        EXPECT_EQ(room.asked, std::vector<RoomAction>{c.privilege});
         EXPECT_TRUE(room.NewSent().empty());
         EXPECT_NE(room.NewHints().find(CErrorMessage::m_szErrText[0]), std::wstring::npos);
         room.granted = {c.privilege};
@@ -117,15 +117,15 @@ TEST_F(AdminTest, EachActionAsksItsOwnPrivilege) {
     EXPECT_TRUE(room.NewSent().empty());
 }
 
-TEST_F(AdminTest, AnyOfThreePrivilegesOpensTheSettings) {
+TEST_F(AdminTest, TheSettingsOpenOnlyForThoseWhoMayOpenThem) {
     room.allowAll = false;
     EXPECT_FALSE(admin.MayOpenSettings());
     EXPECT_EQ(room.NewHints(), CErrorMessage::m_szErrText[0]);
-    for (short p : {PRIV_ROOM_BASE_INFO, PRIV_ROOM_OP_STATUS, PRIV_ROOM_CREATOR}) {
-        room.granted = {p};
-        EXPECT_TRUE(admin.MayOpenSettings()) << p;
-    }
+    room.granted = {RoomAction::RoomSettings};
+    EXPECT_TRUE(admin.MayOpenSettings());
     EXPECT_TRUE(room.NewHints().empty());
+    EXPECT_EQ(room.asked,
+              (std::vector<RoomAction>{RoomAction::RoomSettings, RoomAction::RoomSettings}));
 }
 
 }  // namespace

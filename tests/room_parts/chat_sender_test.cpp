@@ -6,7 +6,6 @@
 
 #include "controls/ChatRecord.h"
 #include "fake_room.h"
-#include "model/PrivilegeIds.h"
 #include "room/RoomChatSender.h"
 #include "util/ErrorMessage.h"
 #include "win32/text.h"
@@ -54,21 +53,22 @@ TEST_F(ChatSenderTest, TheRoomsRulesComeBeforeTheLine) {
         room.me.chatBanned = c.silenced;
         room.allowAll = false;
         room.granted.clear();
-        if (c.mayPrivate) room.granted.insert(PRIV_PRIVATE_CHAT);
+        if (c.mayPrivate) room.granted.insert(RoomAction::PrivateChat);
         EXPECT_EQ(chat.MaySendTyped(c.priv), c.open);
         const std::wstring told = room.NewHints();
         EXPECT_EQ(told, c.hint ? c.hint : L"") << winplat::WideToUtf8(told);
     }
 }
 
-TEST_F(ChatSenderTest, AShortLineUserIsHeldToTwentyCharacters) {
+TEST_F(ChatSenderTest, AUserWhoMayNotSendLongLinesIsHeldToTwentyCharacters) {
     room.allowAll = false;
-    EXPECT_TRUE(chat.LengthAllowed(std::wstring(21, L'x')));
-    room.granted = {PRIV_CHAT_LIMIT_20};
     EXPECT_TRUE(chat.LengthAllowed(std::wstring(20, L'x')));
     EXPECT_TRUE(room.NewHints().empty());
     EXPECT_FALSE(chat.LengthAllowed(std::wstring(21, L'x')));
     EXPECT_EQ(room.NewHints(), CErrorMessage::m_szErrText[1]);
+    room.granted = {RoomAction::LongChatLine};
+    EXPECT_TRUE(chat.LengthAllowed(std::wstring(21, L'x')));
+    EXPECT_TRUE(room.NewHints().empty());
 }
 
 TEST_F(ChatSenderTest, ALineGoesOutWithItsEchoAndNamesBothSides) {
@@ -111,8 +111,9 @@ TEST_F(ChatSenderTest, TheSendersDoorsAskTheirPrivileges) {
     room.allowAll = false;
     EXPECT_FALSE(chat.MayOpenLoudspeaker());
     EXPECT_FALSE(chat.MayOpenAnnouncement());
-    EXPECT_EQ(room.asked, (std::vector<short>{PRIV_LOUDSPEAKER, PRIV_ANNOUNCEMENT}));
-    room.granted = {PRIV_LOUDSPEAKER, PRIV_ANNOUNCEMENT};
+    EXPECT_EQ(room.asked,
+              (std::vector<RoomAction>{RoomAction::Loudspeaker, RoomAction::Announcement}));
+    room.granted = {RoomAction::Loudspeaker, RoomAction::Announcement};
     EXPECT_TRUE(chat.MayOpenLoudspeaker());
     EXPECT_TRUE(chat.MayOpenAnnouncement());
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "fake_room.h"
-#include "model/PrivilegeIds.h"
 #include "room/RoomMics.h"
 #include "util/ErrorMessage.h"
 #include "win32/text.h"
@@ -62,7 +61,8 @@ TEST_F(MicsTest, TakingAMicrophoneChecksTheRoomThenThePrivilege) {
     mics.MayTake(2);
     mics.MayTake(4);
     EXPECT_EQ(room.asked,
-              (std::vector<short>{PRIV_ASK_PUBLIC_MIC, PRIV_ASK_PRIVATE_MIC, PRIV_ASK_SECRET_MIC}));
+              (std::vector<RoomAction>{RoomAction::TakePublicMic, RoomAction::TakeVipMic,
+                                       RoomAction::TakeSecretMic}));
 }
 
 TEST_F(MicsTest, OwnTurnAndInvitationsLookAtWhoHoldsAMicrophone) {
@@ -145,20 +145,20 @@ TEST_F(MicsTest, QueueAndPanesAskTheirOwnPrivilege) {
     struct Case {
         const char* what;
         std::function<void()> act;
-        short privilege;
+        RoomAction privilege;
     };
     const Case cases[] = {
-        {"join the queue", [&] { mics.JoinQueue(); }, PRIV_JOIN_WAIT_MIC},
-        {"operate the queue", [&] { mics.OperateQueue(kAlice, 1, 1); }, PRIV_WAIT_MIC_OPERATION},
-        {"a pane's kind", [&] { mics.SetPaneKind(0, 10); }, PRIV_PUBLIC_MIC_STATE},
-        {"a member on a pane", [&] { mics.PutOnPane(0, kAlice); }, PRIV_ROOM_OP_STATUS},
-        {"invite up", [&] { mics.InviteUp(kAlice, 1); }, PRIV_INVITE_TO_PUBLIC_MIC},
+        {"join the queue", [&] { mics.JoinQueue(); }, RoomAction::JoinWaitQueue},
+        {"operate the queue", [&] { mics.OperateQueue(kAlice, 1, 1); }, RoomAction::OrderWaitQueue},
+        {"a pane's kind", [&] { mics.SetPaneKind(0, 10); }, RoomAction::PublicMicType},
+        {"a member on a pane", [&] { mics.PutOnPane(0, kAlice); }, RoomAction::SeatOnPublicMic},
+        {"invite up", [&] { mics.InviteUp(kAlice, 1); }, RoomAction::CarryOntoMic},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         room.asked.clear();
         c.act();
-        EXPECT_EQ(room.asked, std::vector<short>{c.privilege});
+        EXPECT_EQ(room.asked, std::vector<RoomAction>{c.privilege});
         EXPECT_EQ(room.NewHints(), CErrorMessage::m_szErrText[0]);
         EXPECT_TRUE(room.NewSent().empty());
         room.granted = {c.privilege};

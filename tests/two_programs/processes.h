@@ -23,9 +23,10 @@ public:
     Child& operator=(const Child&) = delete;
 
     // Starts `argv` with this process's environment plus `env`, standard output and
-    // error into `log`. False when it could not be started.
-    bool Start(const std::vector<std::string>& argv, const Environment& env,
-               const std::string& log);
+    // error into `log` (after what it holds when `append`). False when it could not be
+    // started.
+    bool Start(const std::vector<std::string>& argv, const Environment& env, const std::string& log,
+               bool append = false);
     bool Running();
     // Sends `signal` (when running).
     void Signal(int signal);

@@ -104,7 +104,10 @@ bool CopyLaidOutProgram(const fs::path& to) {
 
 bool LocalWorldProcess::Start(const fs::path& work) {
     m_log = (work / "world.log").string();
-    if (!m_child.Start({MIVORA_BINARY_DIR "/tools/localworld", "--port-base", "0"}, {}, m_log))
+    m_state = (work / "world-state").string();
+    if (!m_child.Start(
+            {MIVORA_BINARY_DIR "/tools/localworld", "--port-base", "0", "--state", m_state}, {},
+            m_log))
         return false;
     if (!WaitLine("localworld: ready")) return false;
     // "... ready: logon N, lobby N, room N, relay N (UDP), web http://127.0.0.1:N/, ..."
@@ -123,6 +126,25 @@ int LocalWorldProcess::Stop() {
         m_status = m_child.Wait(seconds(30));
     }
     return m_status;
+}
+
+bool LocalWorldProcess::Restart() {
+    // The five ports of the first "ready" line, as --ports takes them.
+    const std::string log = Log();
+    std::smatch m;
+    const std::regex ready(
+        R"(ready: logon (\d+), lobby (\d+), room (\d+), relay (\d+) \(UDP\), web http://127\.0\.0\.1:(\d+)/)");
+    if (!std::regex_search(log, m, ready)) return false;
+    const std::string ports =
+        m.str(1) + "," + m.str(2) + "," + m.str(3) + "," + m.str(4) + "," + m.str(5);
+    const int readyLines = CountLines("localworld: ready");
+    if (Stop() != 0) return false;
+    m_status = -1;
+    if (!m_child.Start(
+            {MIVORA_BINARY_DIR "/tools/localworld", "--ports", ports, "--state", m_state}, {},
+            m_log, true))
+        return false;
+    return WaitLine("localworld: ready", readyLines + 1);
 }
 
 int LocalWorldProcess::CountLines(const std::string& text) const {

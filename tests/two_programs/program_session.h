@@ -24,6 +24,10 @@ public:
     bool Start(const std::filesystem::path& work);
     // SIGTERM and the world's exit status (the same again on later calls).
     int Stop();
+    // Stops the world and starts it again on the same ports and folder of kept logons,
+    // its log going on in the same file; false when it did not end with 0 or did not
+    // come up again.
+    bool Restart();
     const Ports& ports() const { return m_ports; }
     std::string LogPath() const { return m_log; }
     std::string Log() const { return ReadFile(m_log); }
@@ -41,6 +45,7 @@ public:
 private:
     Child m_child;
     std::string m_log;
+    std::string m_state;  // its folder of kept logons
     Ports m_ports;
     int m_status = -1;
 };

@@ -728,5 +728,44 @@ INSTANTIATE_TEST_SUITE_P(, TwoProgramsTest, ::testing::ValuesIn(Groups()),
                              return info.param.name;
                          });
 
+// The world stopped mid-room and started again where it was: both rooms come back by
+// themselves, with no click, and a line goes each way after. Its own group of displays
+// and world, as the scene groups have.
+class TwoProgramsRestartTest : public TwoProgramsTest {};
+
+TEST_P(TwoProgramsRestartTest, RealRejoin) {
+    a = StartProgram(kOwner, *first);
+    b = StartProgram(kMember, *second);
+    ASSERT_TRUE(a->LogOn() && b->LogOn()) << a->Describe() << b->Describe();
+    ASSERT_TRUE(a->JoinRoom(1001, "闲聊一号") && b->JoinRoom(1001, "闲聊一号"))
+        << a->Describe() << b->Describe();
+    ASSERT_TRUE(world.Restart()) << world.Log();
+    a->Shot("world-restarted");
+    b->Shot("world-restarted");
+    // A room retries every 20 s: its first try may meet the stopped world. A loaded
+    // machine may miss another one or two.
+    for (ProgramSession* p : {a.get(), b.get()}) {
+        const std::string line = "user " + std::to_string(p->id()) +
+                                 " joined room 1001, on a logon of before the world's restart";
+        EXPECT_TRUE(world.WaitLine(line, 1, seconds(150)))
+            << p->id() << "'s room did not come back" << p->Describe() << "\n"
+            << world.Log();
+    }
+    a->Shot("rejoined");
+    b->Shot("rejoined");
+    EXPECT_FALSE(a->RoomWindow().isEmpty()) << a->Describe();
+    EXPECT_FALSE(b->RoomWindow().isEmpty()) << b->Describe();
+    EXPECT_TRUE(a->Say("back after the restart, 10001", *b)) << a->Describe();
+    EXPECT_TRUE(b->Say("back too, 10002 here", *a)) << b->Describe();
+    for (auto* p : {a.get(), b.get()}) EXPECT_EQ(p->Close(), 0) << p->Describe();
+    EXPECT_EQ(world.Stop(), 0) << world.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoProgramsRestartTest,
+                         ::testing::Values(Group{"WorldRestart", kOwner, kMember, false, {}}),
+                         [](const ::testing::TestParamInfo<Group>& info) {
+                             return info.param.name;
+                         });
+
 }  // namespace
 }  // namespace twoprograms

@@ -4,6 +4,7 @@
 
 #include "kernel/NotificationCopy.h"
 #include "kernel/Notifications.h"
+#include "model/RoomGroupManager.h"
 #include "session/CommKernelData.h"
 #include "win32/text.h"
 
@@ -34,14 +35,30 @@ void WorldTest::SetUpTestSuite() {
     d = k->m_pData;
 }
 
-void WorldTest::SetUp() {
+LocalWorld::Options WorldTest::WorldOptions() {
     LocalWorld::Options options;  // free ports
     options.skinDir = MIVORA_SOURCE_DIR "/skin/MVChat";
+    options.stateDir = keptLogons;
     options.log = [this](const std::string& line) {
         std::lock_guard<std::mutex> g(logLock);
         worldLog.push_back(line);
     };
+    return options;
+}
+
+bool WorldTest::RestartWorld(const std::function<void()>& whileStopped) {
+    const LocalWorld::Ports ports = world->ports();
+    world->Stop();
+    world.reset();
+    if (whileStopped) whileStopped();
+    LocalWorld::Options options = WorldOptions();
+    options.ports = ports;
     world = std::make_unique<LocalWorld>(options);
+    return world->Start();
+}
+
+void WorldTest::SetUp() {
+    world = std::make_unique<LocalWorld>(WorldOptions());
     ASSERT_TRUE(world->Start());
     for (int i = 0; i < kServerTableSize; ++i) {
         SetServer(d->m_pLogonSvrTable[i], world->ports().logon);
@@ -55,8 +72,10 @@ void WorldTest::SetUp() {
     }
     // The kernel outlives the tests of one run: each starts from an empty model, as in
     // a process of its own. A room left current by an earlier test (its member put
-    // out) made the kernel ignore the next logon answer naming one of its members.
+    // out) made the kernel ignore the next logon answer naming one of its members. The
+    // room groups of an earlier world would keep its addresses and add to its counts.
     kerneltest::EmptyModel(d);
+    d->m_pRoomGroupManager->ClearData();
 }
 
 void WorldTest::TearDown() {

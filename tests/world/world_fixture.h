@@ -52,11 +52,18 @@ protected:
     std::unique_ptr<RawClient> RawMember(int userId, const std::string& password, int roomId,
                                          int* gotId = nullptr);
 
+    // Stops the world, runs `whileStopped`, and starts a new one on the same ports and
+    // folder of kept logons, as a person restarts the world tool; false when it did
+    // not start.
+    bool RestartWorld(const std::function<void()>& whileStopped = nullptr);
+    LocalWorld::Options WorldOptions();
+
     static CCommKernel* k;
     static CCommKernelData* d;
     std::mutex logLock;
     std::vector<std::string> worldLog;  // the world's log lines, under logLock
     std::unique_ptr<LocalWorld> world;
+    std::string keptLogons;  // the world's folder of kept logons; none when empty
     kerneltest::RecorderWindow notify;
     std::unique_ptr<testsupport::TcpStandIn> recorder;  // see KernelWrites
 };

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "world_client.h"
 
@@ -20,7 +23,11 @@ struct Tool {
     int out = -1;
     std::string seen;
 
-    bool Start() {
+    bool Start(std::vector<std::string> args = {"--port-base", "0"}) {
+        args.insert(args.begin(), LOCALWORLD_TOOL);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         int fds[2];
         if (pipe(fds) != 0) return false;
         pid = fork();
@@ -28,8 +35,7 @@ struct Tool {
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
-            execl(LOCALWORLD_TOOL, LOCALWORLD_TOOL, "--port-base", "0",
-                  static_cast<char*>(nullptr));
+            execv(LOCALWORLD_TOOL, argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -77,6 +83,17 @@ int PortAfter(const std::string& text, const std::string& name) {
     return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + name.size() + 1);
 }
 
+// The five ports of the "ready" line, as --ports takes them.
+std::string PortsPrinted(const std::string& text) {
+    std::string ports;
+    for (const char* name : {"logon", "lobby", "room", "relay"})
+        ports += std::to_string(PortAfter(text, name)) + ",";
+    const std::string web = "web http://127.0.0.1:";
+    const size_t at = text.find(web);
+    return ports +
+           (at == std::string::npos ? "0" : std::to_string(std::atoi(&text[at + web.size()])));
+}
+
 TEST(LocalWorldTool, EndsWithZeroOnEitherStopSignal) {
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
@@ -98,6 +115,49 @@ TEST(LocalWorldTool, EndsWithZeroOnEitherStopSignal) {
         kill(tool.pid, sig);
         EXPECT_EQ(tool.AwaitExit(), 0);
         EXPECT_TRUE(tool.AwaitOutput("localworld: stopped")) << tool.seen;
+    }
+}
+
+TEST(LocalWorldTool, StartsAgainOnThePortsItPrintedAndTakesTheLogonsOfBefore) {
+    char pattern[] = "/tmp/mivora-world-state-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string state = pattern;
+    std::string ports;
+    {
+        Tool first;
+        ASSERT_TRUE(first.Start({"--port-base", "0", "--state", state}));
+        ASSERT_TRUE(first.AwaitOutput("localworld: ready"));
+        ASSERT_TRUE(first.AwaitOutput("\n"));
+        ports = PortsPrinted(first.seen);
+        RawClient client(static_cast<uint16_t>(PortAfter(first.seen, "logon")), 103);
+        client.Send(LogonRequest(10001, "111111"));
+        Frame f;
+        ASSERT_TRUE(client.Await(103, 5, f));
+        kill(first.pid, SIGTERM);
+        ASSERT_EQ(first.AwaitExit(), 0);
+    }
+    Tool again;
+    ASSERT_TRUE(again.Start({"--ports", ports, "--state", state}));
+    ASSERT_TRUE(again.AwaitOutput("localworld: ready")) << again.seen;
+    ASSERT_TRUE(again.AwaitOutput("\n"));
+    EXPECT_EQ(PortsPrinted(again.seen), ports);
+    RawClient member(static_cast<uint16_t>(PortAfter(again.seen, "room")), 105);
+    member.Send(JoinRequest(10001, 1001, "111111", ""));
+    Frame f;
+    ASSERT_TRUE(member.Next(f));
+    EXPECT_EQ(f.subCmd, 27) << "the join of a program logged on before the restart";
+    kill(again.pid, SIGTERM);
+    EXPECT_EQ(again.AwaitExit(), 0);
+    std::filesystem::remove_all(state);
+}
+
+TEST(LocalWorldTool, RefusesPortListsItCannotUse) {
+    for (const char* ports : {"1,2,3,4", "1,2,3,4,5,6", "1,2,3,4,65536", "1,2,x,4,5", "1,2,3,4,0",
+                              "1,,3,4,5", "1,2,3,4,5,"}) {
+        SCOPED_TRACE(ports);
+        Tool tool;
+        ASSERT_TRUE(tool.Start({"--ports", ports}));
+        EXPECT_EQ(tool.AwaitExit(), 2);
     }
 }
 

@@ -74,7 +74,10 @@ std::string LocalWorld::OnSetPassword(const Request& r) {
         it->second.password = newPassword;
         // The program takes the new password as its logon text, and its joins carry it.
         auto session = m_sessions.find(req.userId);
-        if (session != m_sessions.end()) session->second.logonText = newPassword;
+        if (session != m_sessions.end()) {
+            session->second.logonText = newPassword;
+            KeepLogon(req.userId, newPassword);
+        }
     }
     // User id, a word, the result, a flag byte (1: take the new password), the text.
     answers::Payload p(13);

@@ -2,6 +2,7 @@
 #include "LocalWorld.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -96,9 +97,24 @@ bool LocalWorld::Start() {
         std::lock_guard<std::mutex> g(m_lock);
         Seed();
         LoadCatalogs();
+        if (!m_options.stateDir.empty() && !KeepLogonsIn(m_options.stateDir)) return false;
     }
     m_http->setPages([this](const HttpRequestSeen& r, HttpAnswer& a) { return Page(r, a); });
     m_servers->Start();
+    return true;
+}
+
+bool LocalWorld::KeepLogonsIn(const std::string& folder) {
+    std::string why;
+    if (!m_kept.Open(folder, why)) {
+        Log("the logons cannot be kept: " + why);
+        return false;
+    }
+    // No id an earlier run handed out is handed out again: a program logged on with it
+    // may still come back.
+    m_nextGuestId = std::max(m_nextGuestId, m_kept.HighestIn(kFirstGuestId, INT_MAX) + 1);
+    m_nextRegisteredId =
+        std::max(m_nextRegisteredId, m_kept.HighestIn(kFirstRegisteredId, kFirstGuestId) + 1);
     return true;
 }
 

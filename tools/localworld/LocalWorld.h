@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "KeptLogons.h"
+
 namespace mivora_test {
 class MediaRelay;
 }
@@ -44,6 +46,9 @@ public:
         std::function<void(const std::string&)> log;
         // The skin folder whose emoticons and icons the pages show; none when empty.
         std::string skinDir;
+        // Where the logons handed out are kept, so that a world started again on this
+        // folder takes the joins of programs logged on before; none when empty.
+        std::string stateDir;
     };
 
     // The fixed ports of tools/localworld.
@@ -194,6 +199,8 @@ private:
     static const std::vector<Route>& RoomRoutes();
 
     void Seed();
+    // Opens the folder of kept logons; false (logged) when it cannot be used.
+    bool KeepLogonsIn(const std::string& folder);
     // The skin's gift and seal catalogs, the files the program reads: gift/gift.conf in
     // the skin folder, skin/Seal/seal.conf beside it.
     void LoadCatalogs();
@@ -207,6 +214,13 @@ private:
 
     // Logon and lobby servers.
     std::string OnLogon(const Request& r);
+    Session GuestSession(int userId) const;
+    static Session AccountSession(const Account& account);
+    // Keeps `text` as the logon of `userId`, when the world keeps logons.
+    void KeepLogon(int userId, const std::string& text);
+    // A join without a session: true (with the session made again) when the logon it
+    // carries is one an earlier run on the same folder handed out.
+    bool RestoreLogon(int userId, const std::string& text);
     std::string OnSetProfile(const Request& r);
     std::string OnSetPassword(const Request& r);
     std::string OnLobbyPing(const Request& r);
@@ -262,6 +276,10 @@ private:
     std::string OnConnMediaAnswer(const Request& r);
     // 3 owner, 2 manager, 1 temporary manager, 0 anyone else.
     int RankIn(const Room& room, int userId) const;
+    // What a member may do there, by his user level and his role (Grants.h).
+    int RoleIn(const Room& room, int userId) const;
+    bool Holds(const Room& room, int userId, short privilege) const;
+    bool HoldsOver(const Room& room, int actorId, int targetId, short privilege) const;
     // Puts a member out: the room (him included) is told, then he is no member.
     void PutOut(int roomId, int userId, int actorId, int reason);
     // The room of the member on `connection` when he is `userId` in `roomId`; null otherwise.
@@ -325,6 +343,7 @@ private:
     std::map<int, int64_t> m_giftPrices;
     std::map<std::pair<int, int>, int32_t> m_giftsReceived;  // (receiver, gift) -> how many
     std::mt19937 m_draw{27};  // lucky gifts, fireworks and boxes: seeded, so runs repeat
+    KeptLogons m_kept;
 
     std::unique_ptr<FrameServer> m_servers;
     std::unique_ptr<mivora_test::MediaRelay> m_relay;

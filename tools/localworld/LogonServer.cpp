@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Answers.h"
+#include "Grants.h"
 #include "WorldRequest.h"
 #include "kernel/CmdRecords.h"
 
@@ -12,13 +13,6 @@ namespace {
 // Logon request payload: user id, logon word, time, 36 bytes of password text.
 constexpr size_t kLogonPasswordAt = 12;
 constexpr size_t kLogonPasswordWidth = 36;
-
-// Private chat and the queue for registered users, the loudspeaker for members. The
-// program's edition rules decide in the end; these only fill the server's table.
-const answers::Privilege kPrivileges[] = {
-    {4, 1, 0x020000, 0},  {4, 1, 0x030000, 0}, {34, 1, 0x020000, 0},
-    {34, 1, 0x030000, 0}, {5, 1, 0x030000, 0},
-};
 
 }  // namespace
 
@@ -33,14 +27,10 @@ std::string LocalWorld::OnLogon(const Request& r) {
     const int32_t id = r.I32(0);
     const std::string text = r.Text(kLogonPasswordAt, kLogonPasswordWidth);
     Session s;
-    s.logonText = text;
     int32_t userId = id;
     if (id == 0) {
         userId = m_nextGuestId++;
-        s.alias = L"游客" + std::to_wstring(userId);
-        s.level = 1;
-        // Face 0 has no picture in the skin: a guest would show an empty box.
-        s.faceId = kGuestFace;
+        s = GuestSession(userId);
     } else {
         auto it = m_accounts.find(id);
         int reason = 0;
@@ -54,15 +44,11 @@ std::string LocalWorld::OnLogon(const Request& r) {
             Send(r.connection, answers::LogonFailedAnswer(reason, id, 0));
             return "user " + std::to_string(id) + " refused with " + std::to_string(reason);
         }
-        const Account& a = it->second;
-        s.alias = a.alias;
-        s.faceId = a.faceId;
-        s.sex = a.sex;
-        s.level = a.level;
-        s.money = a.money;
-        s.points = a.points;
+        s = AccountSession(it->second);
     }
+    s.logonText = text;
     m_sessions[userId] = s;
+    KeepLogon(userId, text);
 
     answers::LogonOk ok;
     ok.money = s.money;
@@ -74,11 +60,54 @@ std::string LocalWorld::OnLogon(const Request& r) {
     ok.sex = s.sex;
     ok.alias = WireText(s.alias);
     Send(r.connection, answers::LogonOkAnswer(ok));
-    Send(r.connection, answers::PrivilegeListAnswer(std::vector<answers::Privilege>(
-                           std::begin(kPrivileges), std::end(kPrivileges))));
+    Send(r.connection, answers::PrivilegeListAnswer(grants::LogonList(s.level)));
     SendGroups(r.connection);
     return id == 0 ? "guest logged on as " + std::to_string(userId)
                    : "user " + std::to_string(userId) + " logged on";
+}
+
+LocalWorld::Session LocalWorld::GuestSession(int userId) const {
+    Session s;
+    s.alias = L"游客" + std::to_wstring(userId);
+    s.level = 1;
+    // Face 0 has no picture in the skin: a guest would show an empty box.
+    s.faceId = kGuestFace;
+    return s;
+}
+
+LocalWorld::Session LocalWorld::AccountSession(const Account& a) {
+    Session s;
+    s.alias = a.alias;
+    s.faceId = a.faceId;
+    s.sex = a.sex;
+    s.level = a.level;
+    s.money = a.money;
+    s.points = a.points;
+    return s;
+}
+
+void LocalWorld::KeepLogon(int userId, const std::string& text) {
+    if (m_kept.IsOpen() && !m_kept.Remember(userId, text))
+        Log("the logon of user " + std::to_string(userId) + " could not be kept in " +
+            m_options.stateDir);
+}
+
+bool LocalWorld::RestoreLogon(int userId, const std::string& text) {
+    if (!m_kept.Knows(userId, text)) return false;
+    Session s;
+    if (auto account = m_accounts.find(userId); account != m_accounts.end()) {
+        // A ban since the logon holds.
+        if (account->second.banned) return false;
+        s = AccountSession(account->second);
+    } else if (userId >= kFirstGuestId) {
+        s = GuestSession(userId);
+    } else {
+        // An account made on the registration page of an earlier run is gone.
+        return false;
+    }
+    s.logonText = text;
+    m_sessions[userId] = s;
+    return true;
 }
 
 void LocalWorld::SendGroups(int connection) {

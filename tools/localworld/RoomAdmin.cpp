@@ -1,12 +1,14 @@
 // The room server's administration: putting out, black lists, managers, the see-IP
 // request and the room's settings (base information, run state, texts, media
-// addresses). Each request is checked against the actor's rank in the room; a
-// refusal is the failure answer the program shows for that request.
+// addresses). Each request is checked against what the actor may do in the room
+// (Grants.h); a refusal is the failure answer the program shows for that request.
 #include <algorithm>
 #include <cstring>
 
 #include "Answers.h"
+#include "Grants.h"
 #include "WorldRequest.h"
+#include "model/PrivilegeIds.h"
 
 namespace testsupport {
 
@@ -44,6 +46,28 @@ int LocalWorld::RankIn(const Room& room, int userId) const {
     return room.tempManagers.count(userId) ? kTempManager : 0;
 }
 
+int LocalWorld::RoleIn(const Room& room, int userId) const {
+    if (userId == room.ownerId) return grants::kOwnerRole;
+    if (std::count(std::begin(room.deputies), std::end(room.deputies), userId))
+        return grants::kDeputyRole;
+    if (room.managers.count(userId)) return grants::kManagerRole;
+    return room.tempManagers.count(userId) ? grants::kTempManagerRole : grants::kNoRole;
+}
+
+bool LocalWorld::Holds(const Room& room, int userId, short privilege) const {
+    auto s = m_sessions.find(userId);
+    const int level = s == m_sessions.end() ? 0 : s->second.level;
+    return grants::Holds(privilege, grants::StandingOf(level, RoleIn(room, userId)));
+}
+
+bool LocalWorld::HoldsOver(const Room& room, int actorId, int targetId, short privilege) const {
+    auto a = m_sessions.find(actorId);
+    auto t = m_sessions.find(targetId);
+    if (a == m_sessions.end() || t == m_sessions.end()) return false;
+    return grants::HoldsOver(privilege, grants::StandingOf(a->second.level, RoleIn(room, actorId)),
+                             grants::StandingOf(t->second.level, RoleIn(room, targetId)));
+}
+
 void LocalWorld::PutOut(int roomId, int userId, int actorId, int reason) {
     Room& room = m_rooms.at(roomId);
     auto member = room.members.find(userId);
@@ -59,7 +83,7 @@ std::string LocalWorld::OnKick(const Request& r) {
     const auto [roomId, actorId, room] = ActingIn(r);
     if (!room) return ActorNotIn(roomId);
     const int32_t targetId = r.I32(8);
-    if (!room->members.count(targetId) || RankIn(*room, actorId) <= RankIn(*room, targetId))
+    if (!room->members.count(targetId) || !HoldsOver(*room, actorId, targetId, PRIV_KICK_OUT))
         return Refuse(r, answers::MoneyFailedAnswer(),
                       "kick of user " + std::to_string(targetId) + " by " +
                           std::to_string(actorId) + " refused: no privilege or no such member");
@@ -73,9 +97,11 @@ std::string LocalWorld::OnBlackList(const Request& r) {
     if (!room) return ActorNotIn(roomId);
     const int32_t targetId = r.I32(8);
     const uint8_t scope = r.U8(12) == kSiteScope ? kSiteScope : 1;
-    const int rank = RankIn(*room, actorId);
-    const bool allowed = targetId != actorId && rank > RankIn(*room, targetId) &&
-                         (scope != kSiteScope || rank == kOwner);
+    // The program asks nothing before a room ban: it goes as a kick does. A site ban
+    // also needs the site's black-list privilege.
+    const bool allowed = targetId != actorId && room->members.count(targetId) &&
+                         HoldsOver(*room, actorId, targetId, PRIV_KICK_OUT) &&
+                         (scope != kSiteScope || Holds(*room, actorId, PRIV_SITE_BLACKLIST));
     if (!allowed)
         return Refuse(r, answers::MoneyFailedAnswer(),
                       "black list of user " + std::to_string(targetId) + " refused: no privilege");
@@ -92,12 +118,17 @@ std::string LocalWorld::OnSetPriority(const Request& r) {
     const int32_t targetId = r.I32(8);
     const uint8_t op = r.U8(12);
     const uint8_t kind = r.U8(13);
-    // The owner names and removes managers; managers name and remove temporary ones.
-    const int rank = RankIn(*room, actorId);
+    // Who may name managers of a kind may also remove them. Guests are not named, as
+    // the program refuses before it asks.
     const bool known =
         (op == kAppoint || op == kRemove) && (kind == kManagerKind || kind == kTempKind);
-    const bool allowed = known && room->members.count(targetId) && targetId != room->ownerId &&
-                         (kind == kManagerKind ? rank == kOwner : rank >= kManager);
+    auto target = m_sessions.find(targetId);
+    const bool named = target != m_sessions.end() &&
+                       (op == kRemove || target->second.level >= grants::kRegisteredLevel);
+    const bool allowed =
+        known && named && room->members.count(targetId) && targetId != room->ownerId &&
+        Holds(*room, actorId,
+              kind == kManagerKind ? PRIV_APPOINT_MANAGER : PRIV_APPOINT_TEMP_MANAGER);
     if (!allowed)
         return Refuse(r, answers::MoneyFailedAnswer(),
                       "priority change of user " + std::to_string(targetId) + " refused");
@@ -115,7 +146,7 @@ std::string LocalWorld::OnSeeIp(const Request& r) {
     const auto [roomId, actorId, room] = ActingIn(r);
     if (!room) return ActorNotIn(roomId);
     const int32_t targetId = r.I32(8);
-    if (RankIn(*room, actorId) < kManager || !room->members.count(targetId))
+    if (!room->members.count(targetId) || !HoldsOver(*room, actorId, targetId, PRIV_SEE_USER_IP))
         return Refuse(r, answers::MoneyFailedAnswer(),
                       "address of user " + std::to_string(targetId) + " refused");
     // Every member of the local world is on loopback.
@@ -128,7 +159,10 @@ std::string LocalWorld::OnSetRoomInfo(const Request& r) {
     if (!room) return ActorNotIn(roomId);
     const int32_t owner = r.I32(kCreatorAt);
     const std::string name = r.Text(kNameAt, kNameWidth);
-    if (RankIn(*room, actorId) != kOwner || name.empty() || !m_accounts.count(owner))
+    // Only the creator privilege may hand the room to another owner.
+    const bool allowed = Holds(*room, actorId, PRIV_ROOM_CREATOR) ||
+                         (Holds(*room, actorId, PRIV_ROOM_BASE_INFO) && owner == room->ownerId);
+    if (!allowed || name.empty() || !m_accounts.count(owner))
         return Refuse(r, answers::ResultAnswer(113, roomId, kResult_Refused),
                       "room information refused");
     room->ownerId = owner;
@@ -153,7 +187,7 @@ std::string LocalWorld::OnSetRoomInfo(const Request& r) {
 std::string LocalWorld::OnSetRoomStatus(const Request& r) {
     const auto [roomId, actorId, room] = ActingIn(r);
     if (!room) return ActorNotIn(roomId);
-    if (RankIn(*room, actorId) < kManager)
+    if (!Holds(*room, actorId, PRIV_ROOM_OP_STATUS))
         return Refuse(r, answers::ResultAnswer(115, roomId, kResult_Refused),
                       "room status refused");
     room->flags = static_cast<uint32_t>(r.I32(8));
@@ -170,7 +204,7 @@ std::string LocalWorld::OnSetRoomNotice(const Request& r) {
     const uint8_t index = r.U8(8);
     const size_t length = r.U16(9);
     if (kNoticeHead + length > r.size) return "refused: the text runs past the frame";
-    if (RankIn(*room, actorId) < kManager || index > 3)
+    if (!Holds(*room, actorId, PRIV_ROOM_OP_STATUS) || index > 3)
         return Refuse(r, answers::ResultAnswer(117, roomId, kResult_Refused), "room text refused");
     const std::string text = r.Text(kNoticeHead, length);
     room->texts[index] = FromWire(text);
@@ -183,7 +217,7 @@ std::string LocalWorld::OnSetRoomMedia(const Request& r) {
     const auto [roomId, actorId, room] = ActingIn(r);
     if (!room) return ActorNotIn(roomId);
     const std::string list = r.Text(8, kMediaWidth);
-    if (RankIn(*room, actorId) != kOwner || list.find(':') == std::string::npos)
+    if (!Holds(*room, actorId, PRIV_ROOM_MEDIA_SETTINGS) || list.find(':') == std::string::npos)
         return Refuse(r, answers::MoneyFailedAnswer(), "media addresses refused");
     room->mediaUrl = list;
     SendToRoom(roomId, answers::RoomMediaAnswer(roomId, list));

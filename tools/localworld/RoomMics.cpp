@@ -6,6 +6,7 @@
 
 #include "Answers.h"
 #include "WorldRequest.h"
+#include "model/PrivilegeIds.h"
 
 namespace testsupport {
 
@@ -146,11 +147,14 @@ std::string LocalWorld::OnSetMicState(const Request& r) {
     };
     if (!room->members.count(targetId)) return refuse("the target is not in the room");
     const bool self = actorId == targetId;
-    if (!self) {
-        if (RankIn(*room, actorId) == 0) return refuse("no privilege");
-        if (RankIn(*room, actorId) < RankIn(*room, targetId))
-            return refuse("the target outranks the actor");
-    }
+    if (!self && !HoldsOver(*room, actorId, targetId, PRIV_INVITE_TO_PUBLIC_MIC))
+        return refuse("no privilege over the target");
+    // Taking a microphone oneself needs its privilege; an unknown kind is refused below.
+    const short take = kind == kPublic   ? PRIV_ASK_PUBLIC_MIC
+                       : kind == kVip    ? PRIV_ASK_PRIVATE_MIC
+                       : kind == kSecret ? PRIV_ASK_SECRET_MIC
+                                         : 0;
+    if (self && take && !Holds(*room, actorId, take)) return refuse("no privilege");
     const bool onMic = room->vipHolders.count(targetId) || room->secretHolders.count(targetId) ||
                        std::any_of(std::begin(room->mics), std::end(room->mics),
                                    [targetId](const Mic& m) { return m.userId == targetId; });
@@ -181,21 +185,20 @@ std::string LocalWorld::OnChangePubMic(const Request& r) {
     if (operation == kPutUserOn) {
         // The value names the member to seat, in 16 bits.
         const int targetId = static_cast<uint16_t>(value);
-        const int rank = RankIn(*room, actorId);
         const bool onMic = room->vipHolders.count(targetId) ||
                            room->secretHolders.count(targetId) ||
                            std::any_of(std::begin(room->mics), std::end(room->mics),
                                        [targetId](const Mic& m) { return m.userId == targetId; });
         const bool forbids = m_sessions.count(targetId) && m_sessions.at(targetId).forbidInvite;
-        if (rank == 0 || index >= 3 || !room->members.count(targetId) ||
-            rank < RankIn(*room, targetId) || onMic || forbids)
+        if (!Holds(*room, actorId, PRIV_ROOM_OP_STATUS) || index >= 3 ||
+            !room->members.count(targetId) || onMic || forbids)
             return Refuse(r, answers::MicFailedAnswer(roomId),
                           "seating user " + std::to_string(targetId) + " refused");
         return SeatOnPublicMic(r, roomId, actorId, targetId, index);
     }
     if (operation != kSetType)
         return "unknown public microphone operation " + std::to_string(operation);
-    if (RankIn(*room, actorId) == 0 || index >= 3 || value < kManagerMic)
+    if (!Holds(*room, actorId, PRIV_PUBLIC_MIC_STATE) || index >= 3 || value < kManagerMic)
         return Refuse(r, answers::MoneyFailedAnswer(), "microphone type change refused");
     Mic& mic = room->mics[index];
     mic.type = value;
@@ -217,7 +220,8 @@ std::string LocalWorld::OnUpWaitMic(const Request& r) {
     Room* room = ActorRoom(r, userId, roomId);
     if (!room) return "refused: not in room " + std::to_string(roomId);
     const auto turns = std::count(room->waitQueue.begin(), room->waitQueue.end(), userId);
-    if (!(room->flags & kWaitQueueOpen) || turns >= room->waitLimits[0] ||
+    if (!Holds(*room, userId, PRIV_JOIN_WAIT_MIC) || !(room->flags & kWaitQueueOpen) ||
+        turns >= room->waitLimits[0] ||
         static_cast<int32_t>(room->waitQueue.size()) >= room->waitLimits[1]) {
         return Refuse(r, answers::UpWaitMicAnswer(105, roomId, userId),
                       "user " + std::to_string(userId) + " may not queue again");
@@ -241,9 +245,8 @@ std::string LocalWorld::OnOperateWaitMic(const Request& r) {
     size_t at = q.size();
     for (size_t i = 0, seen = 0; i < q.size() && at == q.size(); ++i)
         if (q[i] == targetId && static_cast<int32_t>(++seen) >= std::max(occurrence, 1)) at = i;
-    const bool ownTurn = actorId == targetId && (op == -1 || op == -2);
     const bool known = op == -2 || op == -1 || (op >= 1 && op <= 4);
-    if (at == q.size() || !known || (!ownTurn && RankIn(*room, actorId) == 0))
+    if (at == q.size() || !known || !Holds(*room, actorId, PRIV_WAIT_MIC_OPERATION))
         return Refuse(r, answers::ResultAnswer(107, roomId, 1),
                       "queue operation " + std::to_string(op) + " refused");
     switch (op) {
@@ -283,6 +286,8 @@ std::string LocalWorld::OnForbidInvite(const Request& r) {
     const int32_t roomId = r.I32(0);
     const int32_t userId = r.I32(4);
     const int32_t state = r.I32(8) ? 1 : 0;
+    // The switch is the user's own: the program offers it only to those who may, and
+    // the world takes it from anyone (tests use its answer as a barrier).
     if (!ActorRoom(r, userId, roomId)) return "refused: not in room " + std::to_string(roomId);
     m_sessions.at(userId).forbidInvite = state != 0;
     SendToRoom(roomId, answers::ForbidInviteAnswer(roomId, userId, state));

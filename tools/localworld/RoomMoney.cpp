@@ -8,6 +8,7 @@
 
 #include "Answers.h"
 #include "WorldRequest.h"
+#include "model/PrivilegeIds.h"
 
 namespace testsupport {
 
@@ -225,13 +226,18 @@ std::string LocalWorld::OnMoneyOp(const Request& r) {
     const int32_t targetId = r.I32(8);
     const int32_t amount = r.I32(12);
     const uint8_t op = r.U8(16);
-    if (!ActorRoom(r, userId, roomId)) return "refused: not in room " + std::to_string(roomId);
+    Room* room = ActorRoom(r, userId, roomId);
+    if (!room) return "refused: not in room " + std::to_string(roomId);
     auto refuse = [&](const std::string& why) {
         return Refuse(r, answers::MoneyFailedAnswer(),
                       "money operation " + std::to_string(op) + " of user " +
                           std::to_string(userId) + " refused: " + why);
     };
     if (amount < 1) return refuse("bad amount");
+    if (op == kExchangeBeans || op == kTransferCoins) {
+        const short needs = op == kExchangeBeans ? PRIV_EXCHANGE_FIRST : PRIV_EXCHANGE_SECOND;
+        if (!Holds(*room, userId, needs)) return refuse("no privilege");
+    }
     if (op == kExchangeBeans) {
         if (!Pay(userId, amount, -int64_t{amount})) return refuse("not enough beans");
         Send(r.connection, answers::MoneyTransferAnswer(roomId, userId, amount));

@@ -2,6 +2,7 @@
 // connection of the same user, and chat between the members.
 #include "Answers.h"
 #include "WorldRequest.h"
+#include "model/PrivilegeIds.h"
 
 namespace testsupport {
 
@@ -154,6 +155,10 @@ std::string LocalWorld::OnJoinRoom(const Request& r) {
     const std::string password = r.Text(kJoinPasswordAt, kJoinPasswordWidth);
     auto room = m_rooms.find(roomId);
     auto session = m_sessions.find(userId);
+    // A program logged on before a restart of the world carries the logon it was given.
+    const bool restored =
+        room != m_rooms.end() && session == m_sessions.end() && RestoreLogon(userId, logonText);
+    if (restored) session = m_sessions.find(userId);
     int code = 0;
     if (room == m_rooms.end())
         code = kUnknownRoom;
@@ -169,14 +174,14 @@ std::string LocalWorld::OnJoinRoom(const Request& r) {
         return Refuse(r, answers::Words(answers::kRoomMain, 26, {userId, roomId, code}),
                       "user " + std::to_string(userId) + " refused room " + std::to_string(roomId) +
                           " with " + std::to_string(code));
-    std::string outcome;
+    std::string outcome = restored ? ", on a logon of before the world's restart" : "";
     // One membership per user and per connection: an earlier one ends first.
     for (const auto& [connection, m] : m_memberships) {
         if (m.userId != userId || connection == r.connection) continue;
         const int old = connection;
         Send(old, answers::KickedOutAnswer(m.roomId, userId, userId, kPutOutReason));
         Leave(old);
-        outcome = ", connection " + std::to_string(old) + " put out";
+        outcome += ", connection " + std::to_string(old) + " put out";
         break;
     }
     if (m_memberships.count(r.connection)) Leave(r.connection);
@@ -277,6 +282,15 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
                                                   : r.Text(kChatTargetAliasAt, kAliasWidth);
     line.roomName = WireText(room.name);
     line.text = r.Text(kChatHead, textLength);
+    // The kinds the program asks a privilege for; other lines anyone may send.
+    const short needs = line.kind == kLoudspeakerChat    ? PRIV_LOUDSPEAKER
+                        : line.kind == kAnnouncementChat ? PRIV_ANNOUNCEMENT
+                        : line.kind == kPrivateChat      ? PRIV_PRIVATE_CHAT
+                                                         : 0;
+    if (needs && !Holds(room, member.userId, needs))
+        return Refuse(r, answers::MoneyFailedAnswer(),
+                      "chat of kind " + std::to_string(line.kind) + " from user " +
+                          std::to_string(member.userId) + " refused: no privilege");
     if (line.kind == kLoudspeakerChat) {
         if (!Loudspeaker(member.userId, line.kind, line.text))
             return Refuse(r, answers::MoneyFailedAnswer(),
@@ -285,10 +299,6 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
         SendWealth(member.roomId, member.userId);
         return "loudspeaker line of user " + std::to_string(member.userId) + " sent to every room";
     }
-    if (line.kind == kAnnouncementChat && RankIn(room, member.userId) == 0)
-        return Refuse(
-            r, answers::MoneyFailedAnswer(),
-            "announcement of user " + std::to_string(member.userId) + " refused: no privilege");
     const std::vector<uint8_t> frame = answers::ChatLineAnswer(line);
     std::vector<int> to;
     if (line.kind == kPrivateChat) {

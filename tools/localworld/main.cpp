@@ -1,15 +1,22 @@
 // localworld: the local test world on loopback until SIGINT or SIGTERM.
 //
-//   localworld [--port-base N] [--version TEXT] [--skin DIR]
+//   localworld [--port-base N | --ports L,B,R,M,W] [--version TEXT] [--skin DIR]
+//              [--state DIR]
 //
 // Ports: logon N+1, lobby N+2, room N+3, media relay (UDP) N+4, web N+80, with N
-// 27100 unless given; N 0 takes free ports (printed on the "ready" line). The pages
-// show the emoticons and icons of DIR (the source tree's skin unless given).
+// 27100 unless given; N 0 takes free ports (printed on the "ready" line). --ports
+// names the five in the order the "ready" line prints them, so a world can be
+// started again where an earlier one was. The pages show the emoticons and icons of
+// DIR (the source tree's skin unless given). With --state the logons handed out are
+// kept in that folder, and a world started again on it takes the joins of programs
+// logged on before.
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -26,8 +33,27 @@ void Print(const std::string& line) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: localworld [--port-base N] [--version TEXT] [--skin DIR]\n");
+    std::fprintf(stderr,
+                 "usage: localworld [--port-base N | --ports L,B,R,M,W] [--version TEXT] "
+                 "[--skin DIR] [--state DIR]\n");
     return 2;
+}
+
+// "L,B,R,M,W": five port numbers, each 1 to 65535.
+bool ParsePorts(const char* text, testsupport::LocalWorld::Ports& ports) {
+    uint16_t* fields[] = {&ports.logon, &ports.lobby, &ports.room, &ports.relay, &ports.http};
+    const char* at = text;
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        char* end = nullptr;
+        errno = 0;
+        const long port = std::strtol(at, &end, 10);
+        if (end == at || errno || port < 1 || port > 65535) return false;
+        *fields[i] = static_cast<uint16_t>(port);
+        const char expected = i + 1 < std::size(fields) ? ',' : '\0';
+        if (*end != expected) return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,6 +73,10 @@ int main(int argc, char** argv) {
                 return static_cast<uint16_t>(base == 0 ? 0 : base + offset);
             };
             options.ports = {port(1), port(2), port(3), port(4), port(80)};
+        } else if (arg == "--ports" && i + 1 < argc) {
+            if (!ParsePorts(argv[++i], options.ports)) return Usage();
+        } else if (arg == "--state" && i + 1 < argc) {
+            options.stateDir = argv[++i];
         } else if (arg == "--version" && i + 1 < argc) {
             options.version = argv[++i];
         } else if (arg == "--skin" && i + 1 < argc) {
