@@ -27,6 +27,3 @@ public:
 IRoomView* CurrentRoomView();
 // Writes entry 2 (null clears it) and tells the chat input which window Enter goes to.
 void SetCurrentRoomView(IRoomView* room);
-
-// Sent to the room window by the seal picker: wParam target user id, lParam seal id.
-#define UM_SEAL_CHOSEN 12031

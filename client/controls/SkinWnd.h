@@ -113,17 +113,17 @@ private:
 
 // Opens a self-deleting window of an owner: a request while one exists shows it
 // again (and brings it to the foreground when asked); otherwise a new one is
-// created, centred and shown. The owner's member is cleared when it goes.
+// created (from `args`), centred and shown. The owner's member is cleared when it goes.
 enum class ReuseAction { kShow, kShowAndForeground, kNothing };
 
-template <class T>
-T* OpenSelfDeleting(T*& member, HWND owner, ReuseAction reuse, DWORD exStyle = 0) {
+template <class T, class... Args>
+T* OpenSelfDeleting(T*& member, HWND owner, ReuseAction reuse, DWORD exStyle = 0, Args&&... args) {
     if (member) {
         if (reuse != ReuseAction::kNothing) member->ShowWindow(true, true);
         if (reuse == ReuseAction::kShowAndForeground) ::SetForegroundWindow(member->GetHWND());
         return member;
     }
-    T* w = new T;
+    T* w = new T(std::forward<Args>(args)...);
     w->SetOwnerSlot(&member);
     member = w;
     if (!w->Create(owner, L"", WS_POPUP, exStyle, 0, 0, 0, 0)) {

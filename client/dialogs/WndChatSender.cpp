@@ -2,16 +2,14 @@
 
 #include <string>
 
-#include "app/RoomView.h"
+#include "app/RoomContext.h"
 #include "app/SkinTable.h"
 #include "controls/ChatRecord.h"
 #include "controls/HtmlText.h"
 #include "dialogs/WndChatEmotion.h"
 #include "dialogs/WndMsgBox.h"
-#include "kernel/CommKernel.h"
-#include "model/RoomManager.h"
 #include "model/RoomObj.h"
-#include "session/CommKernelData.h"
+#include "model/UserObj.h"
 
 using namespace DuiLib;
 
@@ -30,10 +28,6 @@ std::wstring Trim(const std::wstring& s) {
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
-}
-
-void Hint(IRoomView* room, const wchar_t* text) {
-    if (room) room->InsertHintLine(1, 1, text);
 }
 
 }  // namespace
@@ -96,17 +90,14 @@ void CWndChatSender::Refuse(const wchar_t* reason) {
 
 void CWndChatSender::Send() {
     if (!m_pInput) return;
-    CCommKernel* kernel = CCommKernel::GetInstance();
-    CCommKernelData* data = kernel ? kernel->m_pData : nullptr;
-    IRoomView* room = CurrentRoomView();
-    const int roomId = room ? room->GetRoomId() : 0;
-    if (!data) {
+    const int roomId = m_room.RoomId();
+    CUserObj* me = m_room.Me();
+    if (!me) {
         Refuse(kNotInRoomText);
         return;
     }
-    CUserObj* me = data->GetLocalUser();
     if (me->chatBanned) {
-        Hint(room, kSilencedHint);
+        m_room.Hint(kSilencedHint);
         Refuse(kSilencedHint);
         return;
     }
@@ -126,15 +117,14 @@ void CWndChatSender::Send() {
     fields.roomId = roomId;
     fields.sender = me;
     fields.kind = m_row.kind;
-    if (data->m_pRoomManager)
-        if (CRoomObj* r = data->m_pRoomManager->FindRoom(roomId)) fields.roomName = r->roomName;
+    if (CRoomObj* r = m_room.Room()) fields.roomName = r->roomName;
     // Typed text is text: a "<" typed here must not become markup at every receiver.
     tag_CMDRoomChatMsg record;
     if (!FillChatRecord(record, fields, HtmlText::EscapeChat(text))) {
-        Hint(room, kChatTooLongHint);
+        m_room.Hint(kChatTooLongHint);
         Refuse(kChatTooLongHint);
         return;
     }
-    kernel->SendMsg_RoomChatReq(&record);
+    m_room.Requests().RoomChat(record);
     m_pInput->SetText(L"");
 }

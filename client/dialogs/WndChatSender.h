@@ -6,6 +6,8 @@
 #include "controls/SkinWnd.h"
 #include "dialogs/EmoReceiver.h"
 
+class IRoomContext;
+
 struct ChatSenderRow {
     SkinWndTraits traits;
     const wchar_t* priceControl;
@@ -16,7 +18,8 @@ struct ChatSenderRow {
 
 class CWndChatSender : public CSkinWnd, public IEmoReceiver {
 public:
-    explicit CWndChatSender(const ChatSenderRow& row) : m_row(row) {}
+    // Sends into `room`, the room that opens it, and tells its refusals there.
+    CWndChatSender(const ChatSenderRow& row, IRoomContext& room) : m_row(row), m_room(room) {}
 
     const SkinWndTraits& Traits() const override { return m_row.traits; }
     // Appends "[$code$]" to the input and comes to the front.
@@ -39,25 +42,27 @@ private:
     void Refuse(const wchar_t* reason);
 
     const ChatSenderRow& m_row;
+    IRoomContext& m_room;
     DuiLib::CControlUI* m_pEmoBtn = nullptr;
     DuiLib::CRichEditUI* m_pInput = nullptr;
     DuiLib::CControlUI* m_pPriceLabel = nullptr;
 };
 
-// Opens a composer of the room: created once (parent the room, style 0x86000000,
-// extended style 0x80, centred) into the room's member, shown again afterwards.
+// Opens a composer of the room: created once (parent the room's window, style
+// 0x86000000, extended style 0x80, centred) into the room's member, shown again
+// afterwards.
 template <class T>
-T* OpenChatSender(T*& member, HWND room) {
+T* OpenChatSender(T*& member, HWND parent, IRoomContext& room) {
     if (member) {
         member->ShowWindow(true, true);
         member->FocusInput();
         return member;
     }
-    T* w = new T;
+    T* w = new T(room);
     w->SetOwnerSlot(&member);
     member = w;
-    if (!w->Create(room, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, 0, 0,
-                   0, 0)) {
+    if (!w->Create(parent, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, 0,
+                   0, 0, 0)) {
         if (member == w) {
             member = nullptr;
             delete w;

@@ -1,7 +1,7 @@
 #include "dialogs/WndRoomExchange.h"
 
 #include "app/RoomActions.h"
-#include "app/RoomView.h"
+#include "app/RoomContext.h"
 #include "app/SkinFrame.h"
 #include "controls/KernelData.h"
 #include "dialogs/AdminInput.h"
@@ -43,10 +43,6 @@ void Send(int32_t target, int32_t amount, uint8_t operation) {
     op.amount = amount;
     op.operation = operation;
     CCommKernel::GetInstance()->SendMsg_MoneyAndPointOpReq(&op);
-}
-
-void Hint(const wchar_t* text) {
-    if (IRoomView* room = CurrentRoomView()) room->InsertHintLine(1, 1, text);
 }
 
 }  // namespace
@@ -131,7 +127,7 @@ void CWndRoomExchange::Exchange() {
         return;
     }
     Send(0, amount, kOpExchangePoints);
-    Hint(L"兑换请求已发送！");
+    m_hints.Hint(L"兑换请求已发送！");
 }
 
 void CWndRoomExchange::Transfer() {
@@ -151,5 +147,5 @@ void CWndRoomExchange::Transfer() {
         return;
     }
     Send(target, amount, kOpTransferCoins);
-    Hint(L"转帐请求已发送！");
+    m_hints.Hint(L"转帐请求已发送！");
 }

@@ -5,11 +5,15 @@
 
 #include "controls/SkinWnd.h"
 
+class IRoomHints;
+
 // Posted by the room window when the local user's balances changed (no parameters).
 constexpr UINT UM_REFRESH_BALANCE = 11105;
 
 class CWndRoomExchange : public CSkinWnd {
 public:
+    // What was sent is told on the hint line of the room that opens it.
+    explicit CWndRoomExchange(IRoomHints& hints) : m_hints(hints) {}
     const SkinWndTraits& Traits() const override;
 
 protected:
@@ -25,5 +29,6 @@ private:
     std::wstring TextOf(const wchar_t* name) const;
     void SetTextOf(const wchar_t* name, const wchar_t* text);
 
+    IRoomHints& m_hints;
     DuiLib::CTabLayoutUI* m_pSwitch = nullptr;
 };

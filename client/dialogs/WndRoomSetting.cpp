@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/RoomActions.h"
-#include "app/RoomView.h"
+#include "app/RoomContext.h"
 #include "app/SkinFrame.h"
 #include "config/GLobalConfigFile.h"
 #include "controls/KernelData.h"
@@ -57,18 +57,14 @@ const wchar_t* const kPortEdits[4] = {L"edtsvrport1", L"edtsvrport2", L"edtsvrpo
 const wchar_t* const kPageButtons[5] = {L"swroombase", L"swroomnoticy", L"swroomguanli",
                                         L"swroomjiemu", L"swroommedia"};
 
-void Hint(const wchar_t* text) {
-    if (IRoomView* room = CurrentRoomView()) room->InsertHintLine(1, 1, text);
-}
-
-void Refused() {
-    Hint(CErrorMessage::m_szErrText[0]);
+void Refused(IRoomHints& hints) {
+    hints.Hint(CErrorMessage::m_szErrText[0]);
 }
 
 // The refusal of a text that does not fit; true when it fits.
-bool CheckFit(FieldFit fit) {
-    if (fit == FieldFit::kTooLong) Hint(kTooLong);
-    if (fit == FieldFit::kUnsupported) Hint(kUnsupported);
+bool CheckFit(IRoomHints& hints, FieldFit fit) {
+    if (fit == FieldFit::kTooLong) hints.Hint(kTooLong);
+    if (fit == FieldFit::kUnsupported) hints.Hint(kUnsupported);
     return fit == FieldFit::kFits;
 }
 
@@ -179,7 +175,7 @@ void CWndRoomSetting::SubmitBase() {
     const bool status = MayDo(RoomAction::RoomStatus);
     const bool owner = MayDo(RoomAction::RoomCreator);
     if (!data || !room || (!info && !status && !owner)) {
-        Refused();
+        Refused(m_hints);
         return;
     }
     const int32_t me = data->GetLocalUser()->userId;
@@ -192,18 +188,19 @@ void CWndRoomSetting::SubmitBase() {
         base.userId = me;
         base.creatorId = room->ownerId;
         if (owner && !admininput::ParseUserId(TextOf(L"edtcreator"), false, base.creatorId)) {
-            Hint(kBadId);
+            m_hints.Hint(kBadId);
             return;
         }
         for (int i = 0; i < 4; ++i)
             if (!admininput::ParseUserId(TextOf(kDeputyEdits[i]), true, base.deputyOwnerIds[i])) {
-                Hint(kBadId);
+                m_hints.Hint(kBadId);
                 return;
             }
         base.passwordFlag = IsChecked(L"chkmvmima") ? 0 : 1;
         std::string name, password;
-        if (!CheckFit(admininput::ToCodePageField(TextOf(L"edtname"), kNameBytes, name)) ||
-            !CheckFit(admininput::ToCodePageField(TextOf(L"edtpwd"), kPasswordBytes, password)))
+        if (!CheckFit(m_hints, admininput::ToCodePageField(TextOf(L"edtname"), kNameBytes, name)) ||
+            !CheckFit(m_hints,
+                      admininput::ToCodePageField(TextOf(L"edtpwd"), kPasswordBytes, password)))
             return;
         CopyField(base.roomName, name);
         CopyField(base.password, password);
@@ -221,20 +218,20 @@ void CWndRoomSetting::SubmitBase() {
         kernel->SendMsg_SetRoomOPStatusReq(&req);
     }
     if (info || owner) kernel->SendMsg_SetRoomBaseInfoReq(&base);
-    Hint(kSubmitted);
+    m_hints.Hint(kSubmitted);
 }
 
 void CWndRoomSetting::SubmitTexts(int firstKind, int lastKind) {
     CCommKernelData* data = KernelData();
     CRoomObj* room = CurrentRoom();
     if (!data || !room || !MayDo(RoomAction::RoomStatus)) {
-        Refused();
+        Refused(m_hints);
         return;
     }
     std::string texts[4];
     for (int kind = firstKind; kind <= lastKind; ++kind)
-        if (!CheckFit(
-                admininput::ToCodePageField(TextOf(kTextEdits[kind]), kNoticeBytes, texts[kind])))
+        if (!CheckFit(m_hints, admininput::ToCodePageField(TextOf(kTextEdits[kind]), kNoticeBytes,
+                                                           texts[kind])))
             return;
     CCommKernel* kernel = CCommKernel::GetInstance();
     for (int kind = firstKind; kind <= lastKind; ++kind) {
@@ -247,13 +244,13 @@ void CWndRoomSetting::SubmitTexts(int firstKind, int lastKind) {
         std::memcpy(req.text, texts[kind].data(), texts[kind].size());
         kernel->SendMsg_SetRoomNoticeReq(&req);
     }
-    Hint(kSubmitted);
+    m_hints.Hint(kSubmitted);
 }
 
 void CWndRoomSetting::SubmitMedia() {
     CCommKernelData* data = KernelData();
     if (!data || !MayDo(RoomAction::RoomMedia)) {
-        Refused();
+        Refused(m_hints);
         return;
     }
     std::wstring hosts[4], ports[4], joined;
@@ -262,15 +259,15 @@ void CWndRoomSetting::SubmitMedia() {
         ports[i] = TextOf(kPortEdits[i]);
     }
     if (!admininput::JoinMediaList(hosts, ports, joined)) {
-        Hint(kBadMedia);
+        m_hints.Hint(kBadMedia);
         return;
     }
     std::string bytes;
-    if (!CheckFit(admininput::ToCodePageField(joined, kMediaBytes, bytes))) return;
+    if (!CheckFit(m_hints, admininput::ToCodePageField(joined, kMediaBytes, bytes))) return;
     tag_CMDRoomMediaInfo req{};
     req.roomId = data->m_nCurRoomId;
     req.userId = data->GetLocalUser()->userId;
     std::memcpy(req.mediaAddr, bytes.data(), bytes.size());
     CCommKernel::GetInstance()->SendMsg_SetRoomMediaReq(&req);
-    Hint(kSubmitted);
+    m_hints.Hint(kSubmitted);
 }

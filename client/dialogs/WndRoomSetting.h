@@ -7,9 +7,12 @@
 #include "controls/SkinWnd.h"
 
 class CRoomObj;
+class IRoomHints;
 
 class CWndRoomSetting : public CSkinWnd {
 public:
+    // Refusals and what was sent are told on the hint line of the room that opens it.
+    explicit CWndRoomSetting(IRoomHints& hints) : m_hints(hints) {}
     const SkinWndTraits& Traits() const override;
 
 protected:
@@ -17,6 +20,7 @@ protected:
     void OnClick(DuiLib::TNotifyUI& msg) override;
 
 private:
+    IRoomHints& m_hints;
     void Fill(const CRoomObj& room);
     void ShowPage(int page);
     void OpenAdminPage();

@@ -11,4 +11,4 @@ const ChatSenderRow kRow = {
     true};
 }  // namespace
 
-CWndSendGonggao::CWndSendGonggao() : CWndChatSender(kRow) {}
+CWndSendGonggao::CWndSendGonggao(IRoomContext& room) : CWndChatSender(kRow, room) {}

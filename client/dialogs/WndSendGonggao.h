@@ -5,5 +5,5 @@
 
 class CWndSendGonggao : public CWndChatSender {
 public:
-    CWndSendGonggao();
+    explicit CWndSendGonggao(IRoomContext& room);
 };

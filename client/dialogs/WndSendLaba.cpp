@@ -11,4 +11,4 @@ const ChatSenderRow kRow = {
     false};
 }  // namespace
 
-CWndSendLaba::CWndSendLaba() : CWndChatSender(kRow) {}
+CWndSendLaba::CWndSendLaba(IRoomContext& room) : CWndChatSender(kRow, room) {}

@@ -5,5 +5,5 @@
 
 class CWndSendLaba : public CWndChatSender {
 public:
-    CWndSendLaba();
+    explicit CWndSendLaba(IRoomContext& room);
 };

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/RoomView.h"
 #include "app/SkinTable.h"
 #include "catalogs/SealManager.h"
 #include "controls/KernelData.h"
@@ -80,12 +79,8 @@ void CWndUserSeal::OnClick(TNotifyUI& msg) {
     }
     if (name.find(kSealPrefix) == std::wstring::npos) return;
     const int sealId = SealIdOfName(name.c_str());
-    IRoomView* room = CurrentRoomView();
-    HWND roomWnd = room && room->Window() ? room->Window()->GetHWND() : nullptr;
     // The picker stays open for more seals.
-    if (sealId > 0 && roomWnd && ::IsWindow(roomWnd))
-        ::SendMessageW(roomWnd, UM_SEAL_CHOSEN, static_cast<WPARAM>(m_nTargetUserId),
-                       static_cast<LPARAM>(sealId));
+    if (sealId > 0 && m_chosen) m_chosen(m_nTargetUserId, sealId);
 }
 
 void CWndUserSeal::OnNotify(TNotifyUI& msg) {

@@ -1,10 +1,18 @@
-// The seal picker: the user stamps a seal on one member; the room sends the request.
+// The seal picker: the user stamps a seal on one member; the room that opens it sends
+// the request.
 #pragma once
+
+#include <functional>
+#include <utility>
 
 #include "controls/SkinWnd.h"
 
 class CWndUserSeal : public CSkinWnd {
 public:
+    // Called with the target user id and the seal id of each seal clicked.
+    using Chosen = std::function<void(int userId, int sealId)>;
+    explicit CWndUserSeal(Chosen chosen) : m_chosen(std::move(chosen)) {}
+
     const SkinWndTraits& Traits() const override;
     void SetTargetUserId(int userId) { m_nTargetUserId = userId; }
     int GetTargetUserId() const { return m_nTargetUserId; }
@@ -24,5 +32,6 @@ private:
     DuiLib::CControlUI* m_pSealName = nullptr;
     DuiLib::CControlUI* m_pSealPrice = nullptr;
     DuiLib::CControlUI* m_pSealTime = nullptr;
+    Chosen m_chosen;
     int m_nTargetUserId = 0;
 };

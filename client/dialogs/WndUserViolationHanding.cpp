@@ -1,7 +1,7 @@
 #include "dialogs/WndUserViolationHanding.h"
 
 #include "app/RoomActions.h"
-#include "app/RoomView.h"
+#include "app/RoomContext.h"
 #include "app/SkinFrame.h"
 #include "controls/KernelData.h"
 #include "kernel/CmdRecords.h"
@@ -37,23 +37,21 @@ const struct {
 const wchar_t* const kPeriods[8] = {L"opttime1", L"opttime2", L"opttime3", L"opttime4",
                                     L"opttime5", L"opttime6", L"opttime7", L"opttime8"};
 
-void Hint(const wchar_t* text) {
-    if (IRoomView* room = CurrentRoomView()) room->InsertHintLine(1, 1, text);
-}
-
 }  // namespace
 
-WndUserViolationHanding::WndUserViolationHanding(const CUserObj& target)
-    : WndUserViolationHanding(target, kHandingRow) {}
+WndUserViolationHanding::WndUserViolationHanding(const CUserObj& target, IRoomHints& hints)
+    : WndUserViolationHanding(target, hints, kHandingRow) {}
 
-WndUserViolationHanding::WndUserViolationHanding(const CUserObj& target, const Row& row)
+WndUserViolationHanding::WndUserViolationHanding(const CUserObj& target, IRoomHints& hints,
+                                                 const Row& row)
     : m_row(row),
+      m_hints(hints),
       m_nTargetId(target.userId),
       m_targetAlias(target.alias),
       m_bTargetChatBanned(target.chatBanned) {}
 
-CWndAuthority::CWndAuthority(const CUserObj& target)
-    : WndUserViolationHanding(target, kAuthorityRow) {}
+CWndAuthority::CWndAuthority(const CUserObj& target, IRoomHints& hints)
+    : WndUserViolationHanding(target, hints, kAuthorityRow) {}
 
 const SkinWndTraits& WndUserViolationHanding::Traits() const {
     return m_row.traits;
@@ -87,13 +85,13 @@ void WndUserViolationHanding::Submit() {
     for (const auto& s : kSanctions)
         if (IsChosen(s.name)) record.sanctions |= s.bit;
     if (!record.sanctions) {
-        Hint(L"请选择处理方式！");
+        m_hints.Hint(L"请选择处理方式！");
         return;
     }
     record.scope = IsChosen(L"optallroom") ? THROW_SCOPE_ALL_ROOMS : THROW_SCOPE_ROOM;
     // Every room is the site black list, which the room menu also guards.
     if (record.scope == THROW_SCOPE_ALL_ROOMS && !MayDo(RoomAction::SiteBlackList)) {
-        Hint(CErrorMessage::m_szErrText[0]);
+        m_hints.Hint(CErrorMessage::m_szErrText[0]);
         return;
     }
     record.period = THROW_PERIOD_FOREVER;
@@ -104,5 +102,5 @@ void WndUserViolationHanding::Submit() {
     record.userId = data->GetLocalUser()->userId;
     record.targetId = m_nTargetId;
     CCommKernel::GetInstance()->SendMsg_AddUserToBlackListReq(&record);
-    Hint(m_row.sentHint);
+    m_hints.Hint(m_row.sentHint);
 }

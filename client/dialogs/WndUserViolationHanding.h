@@ -8,12 +8,14 @@
 #include "controls/SkinWnd.h"
 
 class CUserObj;
+class IRoomHints;
 
 class WndUserViolationHanding : public CSkinWnd {
 public:
     // Only the target's id, alias and chat ban are kept: the user may leave (and his
     // object go) while the dialog is open.
-    explicit WndUserViolationHanding(const CUserObj& target);
+    // Refusals and what was sent are told on `hints`, the hint line of the room that opens it.
+    WndUserViolationHanding(const CUserObj& target, IRoomHints& hints);
     const SkinWndTraits& Traits() const override;
 
     int TargetId() const { return m_nTargetId; }
@@ -26,7 +28,7 @@ public:
     };
 
 protected:
-    WndUserViolationHanding(const CUserObj& target, const Row& row);
+    WndUserViolationHanding(const CUserObj& target, IRoomHints& hints, const Row& row);
 
     void InitWindow() override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
@@ -36,6 +38,7 @@ private:
     bool IsChosen(const wchar_t* name) const;
 
     const Row& m_row;
+    IRoomHints& m_hints;
     int m_nTargetId;
     std::string m_targetAlias;
     bool m_bTargetChatBanned;
@@ -43,5 +46,5 @@ private:
 
 class CWndAuthority : public WndUserViolationHanding {
 public:
-    explicit CWndAuthority(const CUserObj& target);
+    CWndAuthority(const CUserObj& target, IRoomHints& hints);
 };

@@ -93,7 +93,7 @@ void CWndRoom::BeforeNavigate2(CWebBrowserUI*, LPCTSTR url, DWORD, LPCTSTR, LPCT
                 InsertHintLine(1, 1, L"用户没有上VIP私麦,不能连接视频！");
             } else if (HasUserVideoWnd(user->userId)) {
                 // His window is open already: nothing to ask for.
-            } else if (MayDo(RoomAction::VipMicVideo)) {
+            } else if (m_context.MayDo(RoomAction::VipMicVideo)) {
                 OpenUserVideoWnd(user, false);
             } else {
                 InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
@@ -144,20 +144,5 @@ void CWndRoom::BeforeNavigate2(CWebBrowserUI*, LPCTSTR url, DWORD, LPCTSTR, LPCT
 }
 
 void CWndRoom::SendThankLine(const std::wstring& text) {
-    CCommKernelData* data = KernelData();
-    if (!data || text.empty()) return;
-    ChatRecordFields fields;
-    fields.roomId = m_nRoomId;
-    fields.sender = data->GetLocalUser();
-    fields.kind = 1;
-    if (data->m_pRoomManager)
-        if (CRoomObj* room = data->m_pRoomManager->FindRoom(m_nRoomId))
-            fields.roomName = room->roomName;
-    // The text came through a link address: it is text, not markup.
-    tag_CMDRoomChatMsg record;
-    if (!FillChatRecord(record, fields, HtmlText::EscapeChat(text))) {
-        InsertHintLine(1, 1, kChatTooLongHint);
-        return;
-    }
-    CCommKernel::GetInstance()->SendMsg_RoomChatReq(&record);
+    m_chat.SendThankLine(text);
 }

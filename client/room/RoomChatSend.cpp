@@ -23,10 +23,7 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr size_t kShortChatChars = 20;
 constexpr int kMaxFontPoints = 20;
-constexpr uint32_t kRoomPublicChatClosed = 0x1;
-constexpr uint32_t kRoomPrivateChatClosed = 0x2;
 
 bool IsBlank(wchar_t c) {
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0x3000;
@@ -63,16 +60,7 @@ void CWndRoom::SendChatMsg(int kind, int targetId, LPCTSTR text) {
 
 bool CWndRoom::SendChatLine(int kind, int targetId, const std::wstring& text) {
     CCommKernelData* data = KernelData();
-    if (text.empty() || !data) return false;
-    CUserObj* me = data->GetLocalUser();
-    if (kind == 15 && !MayDo(RoomAction::PrivateChat)) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return false;
-    }
-    if (targetId == me->userId) {
-        InsertHintLine(1, 1, L"不能对自己聊天!");
-        return false;
-    }
+    if (!data) return false;
     ChatLines::ChatFont font;
     font.face.assign(data->m_szFontName, wcsnlen(data->m_szFontName, kChatFontNameChars));
     font.colour = data->m_crTextColor;
@@ -80,25 +68,7 @@ bool CWndRoom::SendChatLine(int kind, int targetId, const std::wstring& text) {
     font.bold = data->m_bBold != 0;
     font.italic = data->m_bItalic != 0;
     font.underline = data->m_bUnderline != 0;
-
-    ChatRecordFields fields;
-    fields.roomId = m_nRoomId;
-    fields.sender = me;
-    fields.targetId = targetId;
-    fields.kind = kind;
-    CRoomObj* room = data->m_pRoomManager ? data->m_pRoomManager->FindRoom(m_nRoomId) : nullptr;
-    if (room) {
-        fields.roomName = room->roomName;
-        if (CUserObj* target = room->FindUser(targetId)) fields.targetAlias = target->alias;
-    }
-    tag_CMDRoomChatMsg record;
-    if (!FillChatRecord(record, fields, ChatLines::ComposeChatHtml(text, font))) {
-        InsertHintLine(1, 1, kChatTooLongHint);
-        return false;
-    }
-    CCommKernel::GetInstance()->SendMsg_RoomChatReq(&record);
-    OnRoomChatMsg(&record, 1);
-    return true;
+    return m_chat.SendLine(kind, targetId, text, font);
 }
 
 void CWndRoom::SendChatFromInput() {
@@ -115,32 +85,13 @@ void CWndRoom::SendChatFromInput() {
     }
     auto* privCheck = static_cast<CCheckBoxUI*>(m_pm.FindControl(L"privchatcheck"));
     const bool priv = targetId != 0 && privCheck && privCheck->GetCheck();
-    CUserObj* me = data->GetLocalUser();
-    if (priv && (room->roomFlags & kRoomPrivateChatClosed)) {
-        InsertHintLine(1, 1, L"当前房间关闭了私聊！");
-        return;
-    }
-    if (room->roomFlags & kRoomPublicChatClosed) {
-        InsertHintLine(1, 1, L"当前房间关闭了公聊！");
-        return;
-    }
-    if (me->chatBanned) {
-        InsertHintLine(1, 1, L"您己被禁止发言，请与管理员联系！");
-        return;
-    }
-    if (priv && !MayDo(RoomAction::PrivateChat)) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return;
-    }
+    if (!m_chat.MaySendTyped(priv)) return;
     const std::wstring text = Trim(m_chatInput.GetContent());
     if (text.empty()) {
         m_chatInput.ReplaceAll(L"");
         return;
     }
-    if (!MayDo(RoomAction::LongChatLine) && text.size() > kShortChatChars) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[1]);
-        return;
-    }
+    if (!m_chat.LengthAllowed(text)) return;
     // The input is cleared only once the line went out; a refused line stays.
     if (SendChatLine(priv ? 15 : 0, targetId, text)) m_chatInput.ReplaceAll(L"");
 }

@@ -2,8 +2,6 @@
 // the room window's timers.
 #pragma once
 
-#include "app/RoomView.h"  // UM_SEAL_CHOSEN, which the seal picker sends
-
 #define UM_SHOW_SEAL_WND 12030          // wParam target user id
 #define UM_SHOW_WORD_GIFT_WND 12032     // wParam user id
 #define UM_EFFECT_PLAYER_MISSING 12040  // a gift effect's player could not be started

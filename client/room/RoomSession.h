@@ -1,6 +1,6 @@
 // Session look-ups the room window's files share, over the kernel data of
-// controls/KernelData.h: the local user, rooms, users and privileges. Each is null or
-// false when the session is gone.
+// controls/KernelData.h: the local user, rooms and users (privileges are asked through
+// the room context, app/RoomContext.h). Each is null or 0 when the session is gone.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +33,6 @@ inline CRoomObj* FindRoom(int id) {
 inline CUserObj* FindUser(int id) {
     CCommKernelData* data = KernelData();
     return data && data->m_pUserManager && id > 0 ? data->m_pUserManager->FindUser(id) : nullptr;
-}
-
-// The local user's own privilege (no target).
-inline bool Allowed(short privilege) {
-    return LocalUserAllowed(privilege);
 }
 
 inline int64_t MyBalance() {

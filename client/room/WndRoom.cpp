@@ -156,11 +156,6 @@ LRESULT CWndRoom::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
              w.ShowSealWnd(static_cast<int>(wp));
              return 0;
          }},
-        {UM_SEAL_CHOSEN,
-         [](CWndRoom& w, WPARAM wp, LPARAM lp, BOOL&) -> LRESULT {
-             w.OnSealChosen(static_cast<int>(wp), static_cast<int>(lp));
-             return 0;
-         }},
         {UM_SHOW_WORD_GIFT_WND,
          [](CWndRoom& w, WPARAM wp, LPARAM, BOOL&) -> LRESULT {
              w.OnShowWordGiftWnd(static_cast<int>(wp));

@@ -24,8 +24,13 @@
 #include "kernel/CmdRecords.h"
 #include "lobby/RoomWindowSeam.h"
 #include "room/EntranceBanners.h"
+#include "room/LiveRoomContext.h"
+#include "room/RoomAdmin.h"
+#include "room/RoomChatSender.h"
 #include "room/RoomMediaParts.h"
+#include "room/RoomGifts.h"
 #include "room/RoomMessages.h"
+#include "room/RoomMics.h"
 
 namespace RAVO {
 class CStrevo;
@@ -56,13 +61,6 @@ class CWndSendGonggao;
 class CWndMyAccount;
 class CWndRoomSetting;
 class CWndGiftInfo;
-
-// A queued gift of a group gift: one send per recipient.
-struct tagGroupGiftItem {
-    int nGiftId;
-    int nCount;
-    int nUserId;
-};
 
 // Room kinds: the layout, row, pane and panel templates depend on it.
 constexpr int ROOM_KIND_STANDARD = 1;
@@ -399,9 +397,15 @@ public:
     void RunGroupGiftTimer();
     // Checks and sends a gift with words (the word-gift dialog, the panes, the queue).
     void SendGiftWithWords(int targetId, int giftId, int count, const char* words);
-    // Fills the zeroed gift record and sends it.
-    void SendTradeGift(int targetId, const std::string& targetAlias, int giftId, int count,
-                       const char* words);
+
+    // ===== The room's parts (LiveRoomContext.cpp, RoomGifts.cpp, RoomMics.cpp,
+    //       RoomAdmin.cpp, RoomChatSender.cpp): the context built over this window,
+    //       and the concerns that own their checks and requests
+    IRoomContext& Context() { return m_context; }
+    RoomGifts& Gifts() { return m_gifts; }
+    RoomMics& Mics() { return m_mics; }
+    RoomAdmin& Admin() { return m_admin; }
+    RoomChatSender& ChatSender() { return m_chat; }
 
     // ===== Dialogs of the room (WndRoomDialogs.cpp, WndRoomAdminDialogs.cpp)
     void ShowUserInfoWnd(int userId);
@@ -458,7 +462,6 @@ protected:
     CUserObj* UserOfRow(DuiLib::CControlUI* row) const;
     bool RunCommand(int id);
     void ToggleSetting(int id);
-    void SendMicState(int targetId, int kind, int index);
 
 public:
     // ===== Members, in this order
@@ -536,7 +539,6 @@ public:
     CWndRoomExchange* m_pWndExchange = nullptr;
 
     CREWindowWnd m_chatInput;
-    std::vector<tagGroupGiftItem> m_groupGiftQueue;
     CQuickPhraseList m_quickPhrases;
     HMENU m_hMenus[kRoomMenuCount] = {};
     DuiLib::CControlUI* m_pSendMenuBtn = nullptr;
@@ -550,6 +552,12 @@ public:
     bool m_bNetChooseOpen = false;  // the modal carrier chooser runs
 
 private:
+    LiveRoomContext m_context{*this};
+    RoomGifts m_gifts{m_context};
+    RoomMics m_mics{m_context};
+    RoomAdmin m_admin{m_context};
+    RoomChatSender m_chat{m_context};
+
     // The caption of the pane or private window showing this member, after his alias changed.
     void RecaptionMediaUser(const CUserObj* user);
 

@@ -2,6 +2,7 @@
 // from the gift panel, colour strips, quick phrases, collecting the room, and the
 // dialogs that belong to the room.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "dialogs/WndSendWordGift.h"
 #include "kernel/CommKernel.h"
 #include "kernel/dispatch/Dispatch.h"
+#include "room/RoomRefusals.h"
 #include "room/RoomSession.h"
 #include "room/WndRoom.h"
 #include "util/ErrorMessage.h"
@@ -33,29 +35,14 @@ using namespace roomsession;
 
 namespace {
 
-const wchar_t kGuestHint[] = L"您目前的身份是游客，请注册后重新登录。";
-const wchar_t kNoMoneyHint[] = L"您的余额不足，请去充值！";
-constexpr int64_t kMaxGiftTotal = 1000000000;
-constexpr int kFireworksKindBig = 6;
-constexpr int kFireworksKindSmall = 7;
-constexpr uint8_t kChatKindStrip = 13;
-constexpr DWORD kStripIntervalMs = 1000;
 constexpr int kCountdownPanes = 3;
 constexpr UINT kMicCountdownMs = 500;
-
-// The last colour strip of the program; 0 before the first.
-DWORD g_lastStripTick = 0;
-bool g_stripSent = false;
 
 // Whether a timed turn runs on one of the panes that show a countdown.
 bool CountdownRuns(const CRoomObj* room) {
     for (int i = 0; room && i < kCountdownPanes; ++i)
         if (room->pubMics[i].userId != 0 && room->pubMics[i].micType > 0) return true;
     return false;
-}
-
-void RefusePrivilege(CWndRoom& room) {
-    room.InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
 }
 
 int SelectedTag(CComboUI* combo) {
@@ -70,109 +57,33 @@ int SelectedTag(CComboUI* combo) {
 // ----- Microphones
 
 void CWndRoom::TakeMic(int kind, int index) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!room) return;
-    if (kind == 1 && (room->roomFlags & ROOM_FLAG_PUBLIC_MICS_CLOSED)) {
-        InsertHintLine(1, 1, L"房间关闭了公麦,请求上公麦失败！");
-        return;
-    }
-    if (kind == 2 && (room->roomFlags & ROOM_FLAG_PRIVATE_MICS_CLOSED)) {
-        InsertHintLine(1, 1, L"房间关闭了私麦,请求上私麦失败！");
-        return;
-    }
-    if (kind == 4 && (room->roomFlags & ROOM_FLAG_PRIVATE_MICS_CLOSED)) {
-        InsertHintLine(1, 1, L"房间关闭了密麦,请求上密麦失败！");
-        return;
-    }
-    if (kind != 1 && kind != 2 && kind != 4) return;
-    if (!MayDo(kind == 1   ? RoomAction::TakePublicMic
-               : kind == 2 ? RoomAction::TakeVipMic
-                           : RoomAction::TakeSecretMic)) {
-        RefusePrivilege(*this);
-        return;
-    }
+    if (!m_mics.MayTake(kind)) return;
     BuildCaptureGraphs();
     RequestMyMic(kind, index);
 }
 
 void CWndRoom::JoinWaitMic() {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!room) return;
-    if (!(room->roomFlags & ROOM_FLAG_WAIT_MIC_OPEN)) {
-        InsertHintLine(1, 1, L"房间关闭了排麦模式,请求排麦失败！");
-        return;
-    }
-    if (!MayDo(RoomAction::JoinWaitQueue)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    CCommKernel::GetInstance()->SendMsg_UpWaitMicReq(static_cast<unsigned>(m_nRoomId),
-                                                     static_cast<unsigned>(Me()->userId));
+    m_mics.JoinQueue();
 }
 
 void CWndRoom::OperateWaitMic(int userId, int occurrence, int operation) {
-    if (!FindRoom(m_nRoomId)) return;
-    if (!MayDo(RoomAction::OrderWaitQueue)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    tag_CMDOperateWaitMic record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.targetId = userId;
-    record.position = occurrence;
-    record.operation = static_cast<int16_t>(operation);
-    CCommKernel::GetInstance()->SendMsg_OperateWaitMicIndxReq(&record);
+    m_mics.OperateQueue(userId, occurrence, operation);
 }
 
 void CWndRoom::SetPaneMicType(int pane, int micType) {
-    if (!FindRoom(m_nRoomId)) return;
-    if (!MayDo(RoomAction::PublicMicType)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    if (pane < 0) return;
-    tag_CMDChangePubMicStateReq record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.micIndex = static_cast<uint8_t>(pane);
-    record.operation = 1;
-    record.value = static_cast<int16_t>(micType);
-    CCommKernel::GetInstance()->SendMsg_ChangePubMicStateReq(&record);
+    m_mics.SetPaneKind(pane, micType);
 }
 
 void CWndRoom::PutUserOnPubMic(int pane, int userId) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!room) return;
-    if (!MayDo(RoomAction::SeatOnPublicMic)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    // The record names the member in 16 bits; a larger id cannot be sent.
-    if (pane < 0 || pane >= ROOM_PUBLIC_MIC_COUNT || userId <= 0 || userId > INT16_MAX) return;
-    if (room->pubMics[pane].userId == userId) return;
-    tag_CMDChangePubMicStateReq record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.micIndex = static_cast<uint8_t>(pane);
-    record.operation = 2;
-    record.value = static_cast<int16_t>(userId);
-    CCommKernel::GetInstance()->SendMsg_ChangePubMicStateReq(&record);
+    m_mics.PutOnPane(pane, userId);
 }
 
 void CWndRoom::ExtendPaneMicTime(int pane, int minutes) {
-    // An untimed microphone (unlimited, manager's, closed) has no time to extend: the
-    // request would make it a timed one.
-    if (!PaneMicTimed(pane)) return;
-    SetPaneMicType(pane, minutes);
+    m_mics.ExtendPaneTime(pane, minutes);
 }
 
 bool CWndRoom::PaneMicTimed(int pane) const {
-    const CRoomObj* room = FindRoom(m_nRoomId);
-    return room && pane >= 0 && pane < ROOM_PUBLIC_MIC_COUNT && room->pubMics[pane].micType > 0;
+    return m_mics.PaneTimed(pane);
 }
 
 void CWndRoom::MicCountdownTick() {
@@ -213,51 +124,11 @@ void CWndRoom::StartMicCountdown() {
 // ----- Managers
 
 void CWndRoom::AppointManager(int userId, int kind) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    CUserObj* target = room ? room->FindUser(userId) : nullptr;
-    if (!target || (kind != 1 && kind != 2)) return;
-    if (target->levels[0] < 2) {
-        InsertHintLine(1, 1, L"游客和注册用户不能任命为管理员或临时管理员！");
-        return;
-    }
-    const int level = target->GetRoomMgrLevel();
-    const bool already = kind == 1 ? (level != 0 && level != 4 && level != 10) : level != 0;
-    if (already) {
-        InsertHintLine(1, 1, L"对方已经是房间管理员,不能再次被任命！");
-        return;
-    }
-    if (!MayDo(kind == 1 ? RoomAction::AppointManager : RoomAction::AppointTempManager)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    tag_CMDUserPriority record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.targetId = userId;
-    record.operation = 1;
-    record.kind = static_cast<uint8_t>(kind);
-    CCommKernel::GetInstance()->SendMsg_SetUserPriorityReq(&record);
-    InsertHintLine(1, 1, L"任命管理员请求已发出，等待服务器响应");
+    m_admin.Appoint(userId, kind);
 }
 
 void CWndRoom::CancelManager(int userId) {
-    CRoomObj* room = FindRoom(m_nRoomId);
-    CUserObj* target = room ? room->FindUser(userId) : nullptr;
-    if (!target) return;
-    const int level = target->GetRoomMgrLevel();
-    if (level != ROOM_MGR_MANAGER && level != ROOM_MGR_TEMP_MANAGER) {
-        InsertHintLine(1, 1, L"对方不是正管或临管,不能卸除管理员权限！");
-        return;
-    }
-    tag_CMDUserPriority record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.userId = Me()->userId;
-    record.targetId = userId;
-    record.operation = 2;
-    record.kind = level == ROOM_MGR_MANAGER ? 1 : 2;
-    CCommKernel::GetInstance()->SendMsg_SetUserPriorityReq(&record);
+    m_admin.Dismiss(userId);
 }
 
 // ----- Gifts
@@ -281,85 +152,26 @@ int64_t CWndRoom::ReadGiftCount() const {
 }
 
 void CWndRoom::OnGiftItemClick(int giftId) {
-    CCommKernelData* data = KernelData();
-    if (!data) return;
-    CUserObj* me = data->GetLocalUser();
-    if (me->levels[0] <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
-    if (giftId < 1) return;
-    tag_GiftItemInfo* gift =
-        data->m_pGiftManager ? data->m_pGiftManager->FindGiftItem(giftId) : nullptr;
-    if (!gift) {
-        InsertHintLine(1, 1, L"礼物选择错误，请联系运维人员解决！");
-        return;
-    }
     const int64_t typed = ReadGiftCount();
-    if (typed == 0) {
-        InsertHintLine(1, 1, L"请选择赠送数量！");
-        return;
-    }
+    const tag_GiftItemInfo* gift = m_gifts.PanelGift(giftId, typed);
+    if (!gift) return;
     // The count list goes back to its first entry with the edit, or picking the same
     // count again would not reach the edit.
     if (m_pGiftNumCombo) m_pGiftNumCombo->SelectItem(0);
     if (m_pGiftNumEdit) m_pGiftNumEdit->SetText(L"1");
-    // A count past 32 bits cannot go on the wire; it is over the limit anyway.
-    const int64_t total = typed < 0 ? kMaxGiftTotal + 1 : static_cast<int64_t>(gift->price) * typed;
-    if (total > kMaxGiftTotal) {
-        InsertHintLine(1, 1, L"你送出的礼物总金额超过系统限制，赠送失败！");
-        return;
-    }
+    if (!m_gifts.WithinTotal(*gift, typed)) return;
     const int count = static_cast<int>(typed);
     if (m_pWndQunshua) {
         SendGroupGift(giftId, count);
         return;
     }
-    if (me->money < total) {
-        InsertHintLine(1, 1, kNoMoneyHint);
-        return;
-    }
-    if (gift->giftValue1 == kFireworksKindBig || gift->giftValue1 == kFireworksKindSmall) {
-        CCommKernel::GetInstance()->SendMsg_TradeFireworksReq(giftId, count);
-        return;
-    }
-    const int targetId = SelectedTag(m_pGiftUserCombo);
-    if (targetId <= 0) {
-        InsertHintLine(1, 1, L"请选择赠送用户！");
-        return;
-    }
-    CRoomObj* room = FindRoom(m_nRoomId);
-    CUserObj* target = room ? room->FindUser(targetId) : nullptr;
-    if (!target) {
-        InsertHintLine(1, 1, L"对方已经离开房间！");
-        return;
-    }
-    if (targetId == me->userId) {
-        InsertHintLine(1, 1, L"请选择赠送用户，不能自己赠送给自己！");
-        return;
-    }
-    if (target->levels[0] <= 1) {
-        InsertHintLine(1, 1, L"不能向游客赠送礼物！");
-        return;
-    }
-    SendTradeGift(targetId, target->alias, giftId, count, nullptr);
+    m_gifts.SendPanelGift(*gift, count, SelectedTag(m_pGiftUserCombo));
 }
 
 void CWndRoom::SendGroupGift(int giftId, int count) {
-    CCommKernelData* data = KernelData();
-    if (!m_pWndQunshua || !data) return;
-    CUserObj* me = data->GetLocalUser();
-    if (me->levels[0] <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
-    if (me->levels[0] == 2) {
-        InsertHintLine(1, 1, L"注册用户不能使用群刷功能，请去办理VIP或高级会员！");
-        return;
-    }
-    tag_GiftItemInfo* gift =
-        data->m_pGiftManager ? data->m_pGiftManager->FindGiftItem(giftId) : nullptr;
-    if (!gift || count <= 0) return;
+    if (!m_pWndQunshua) return;
+    const tag_GiftItemInfo* gift = m_gifts.GroupGift(giftId, count);
+    if (!gift) return;
     // The recipients are read before the confirmation runs: the chooser may go meanwhile.
     std::vector<int> ids;
     m_pWndQunshua->GetCheckedUserIds(ids);
@@ -367,33 +179,24 @@ void CWndRoom::SendGroupGift(int giftId, int count) {
         InsertHintLine(1, 1, L"请选择群送赠送用户！");
         return;
     }
+    const int price = gift->price;
     const HWND self = m_hWnd;
     const int roomId = m_nRoomId;
     if (m_pWndQunshua->GetHWND()) ::EnableWindow(m_pWndQunshua->GetHWND(), FALSE);
     CWndQunshuaOK box;
     box.Create(self, L"", 0x96C80000, 0, 0, 0, 0, 0);
-    box.SetGiftInfo(giftId, gift->price, count, static_cast<int>(ids.size()));
+    box.SetGiftInfo(giftId, price, count, static_cast<int>(ids.size()));
     box.CenterWindow();
     const UINT answer = box.ShowModal();
     // The room window may have gone while the box ran: only its handle is safe to test.
     if (!::IsWindow(self) || GetRegisteredRoomWindow() != this) return;
     if (m_pWndQunshua && m_pWndQunshua->GetHWND()) ::EnableWindow(m_pWndQunshua->GetHWND(), TRUE);
-    if (data->m_nCurRoomId != roomId || m_nRoomId != roomId) return;
-    CRoomObj* room = FindRoom(roomId);
-    if (!room) return;
-    // Only members are charged: recipients who left meanwhile drop out.
-    std::vector<int> members;
-    for (int id : ids)
-        if (room->FindUser(id)) members.push_back(id);
-    const int64_t total =
-        static_cast<int64_t>(gift->price) * count * static_cast<int64_t>(members.size());
-    if (me->money < total) {
-        InsertHintLine(1, 1, kNoMoneyHint);
-        return;
-    }
-    if (answer != 1 || members.empty()) return;
-    for (int id : members) m_groupGiftQueue.push_back({giftId, count, id});
-    ::SetTimer(m_hWnd, kTimerGroupGift, 100, nullptr);
+    CCommKernelData* data = KernelData();
+    if (!data || data->m_nCurRoomId != roomId || m_nRoomId != roomId) return;
+    // The catalog entry is looked up again: the box ran the loop.
+    gift = m_context.FindGift(giftId);
+    if (gift && m_gifts.QueueGroupGift(*gift, count, ids, answer == 1))
+        ::SetTimer(m_hWnd, kTimerGroupGift, 100, nullptr);
 }
 
 void CWndRoom::DropGroupGiftRecipient(int userId) {
@@ -401,37 +204,7 @@ void CWndRoom::DropGroupGiftRecipient(int userId) {
 }
 
 void CWndRoom::SendCaitiao(int targetId, int stripId) {
-    CCommKernelData* data = KernelData();
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (!data || !room) return;
-    if (stripId == -1) {
-        const int count = data->m_pCaitiaoManager ? data->m_pCaitiaoManager->GetCaitiaoCount() : 0;
-        if (count <= 0) return;  // no strips loaded: nothing to pick from
-        stripId = std::rand() % count;
-    }
-    const DWORD now = ::GetTickCount();
-    if (g_stripSent && now - g_lastStripTick <= kStripIntervalMs) {
-        InsertHintLine(1, 1, L"您刷的太快了,请稍等再刷！");
-        return;
-    }
-    g_stripSent = true;
-    g_lastStripTick = now;
-    CUserObj* me = data->GetLocalUser();
-    ChatRecordFields fields;
-    fields.roomId = m_nRoomId;
-    fields.sender = me;
-    fields.targetId = targetId;
-    fields.kind = kChatKindStrip;
-    fields.roomName = room->roomName;
-    if (CUserObj* target = room->FindUser(targetId)) fields.targetAlias = target->alias;
-    if (targetId == me->userId) {
-        InsertHintLine(1, 1, L"不能对自己聊天!");
-        return;
-    }
-    tag_CMDRoomChatMsg record;
-    if (!FillChatRecord(record, fields, std::to_wstring(stripId))) return;
-    CCommKernel::GetInstance()->SendMsg_RoomChatReq(&record);
-    OnRoomChatMsg(&record, 1);
+    m_gifts.SendStrip(targetId, stripId);
 }
 
 void CWndRoom::ShowGiftTip(bool show, int giftId, int x, int y) {
@@ -467,18 +240,7 @@ void CWndRoom::SendQuickPhrase(int index) {
     const int targetId = SelectedTag(m_pChatUserCombo);
     auto* privCheck = static_cast<CCheckBoxUI*>(m_pm.FindControl(L"privchatcheck"));
     const bool priv = targetId != 0 && privCheck && privCheck->GetCheck();
-    if (priv && (room->roomFlags & ROOM_FLAG_PRIVATE_CHAT_CLOSED)) {
-        InsertHintLine(1, 1, L"当前房间关闭了私聊！");
-        return;
-    }
-    if (room->roomFlags & ROOM_FLAG_PUBLIC_CHAT_CLOSED) {
-        InsertHintLine(1, 1, L"当前房间关闭了公聊！");
-        return;
-    }
-    if (Me()->chatBanned) {
-        InsertHintLine(1, 1, L"您己被禁止发言，请与管理员联系！");
-        return;
-    }
+    if (!m_chat.ChatOpen(priv)) return;
     SendChatMsg(priv ? 15 : 0, targetId, m_quickPhrases.m_list[static_cast<size_t>(index)].c_str());
 }
 
@@ -486,10 +248,7 @@ void CWndRoom::SendQuickPhrase(int index) {
 
 void CWndRoom::CollectRoom() {
     if (!FindRoom(m_nRoomId)) return;
-    if (MyLevel() <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
+    if (refusal::Guest(m_context)) return;
     tag_CMDFavoriteRoomReq record;
     std::memset(&record, 0, sizeof record);
     record.roomId = m_nRoomId;
@@ -503,19 +262,13 @@ void CWndRoom::ShowTopUpHint() {
 }
 
 void CWndRoom::ShowLabaWnd() {
-    if (!MayDo(RoomAction::Loudspeaker)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    OpenChatSender(m_pWndSendLaba, m_hWnd);
+    if (!m_chat.MayOpenLoudspeaker()) return;
+    OpenChatSender(m_pWndSendLaba, m_hWnd, m_context);
 }
 
 void CWndRoom::ShowGonggaoWnd() {
-    if (!MayDo(RoomAction::Announcement)) {
-        RefusePrivilege(*this);
-        return;
-    }
-    OpenChatSender(m_pWndSendGonggao, m_hWnd);
+    if (!m_chat.MayOpenAnnouncement()) return;
+    OpenChatSender(m_pWndSendGonggao, m_hWnd, m_context);
 }
 
 void CWndRoom::ShowGroupGiftWnd() {

@@ -24,15 +24,14 @@ CUserObj* FindRoomUser(int userId) {
 }  // namespace
 
 void CWndRoom::ShowRoomSettingWnd() {
-    if (!MayDo(RoomAction::RoomSettings)) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return;
-    }
-    OpenSelfDeleting(m_pWndRoomSetting, m_hWnd, ReuseAction::kShow, WS_EX_TOOLWINDOW);
+    if (!m_admin.MayOpenSettings()) return;
+    OpenSelfDeleting(m_pWndRoomSetting, m_hWnd, ReuseAction::kShow, WS_EX_TOOLWINDOW,
+                     m_context.Hints());
 }
 
 void CWndRoom::ShowExchangeWnd() {
-    OpenSelfDeleting(m_pWndExchange, m_hWnd, ReuseAction::kShow, WS_EX_TOOLWINDOW);
+    OpenSelfDeleting(m_pWndExchange, m_hWnd, ReuseAction::kShow, WS_EX_TOOLWINDOW,
+                     m_context.Hints());
 }
 
 void CWndRoom::RefreshExchangeBalance() {
@@ -46,7 +45,7 @@ void CWndRoom::ShowViolationWnd(int userId) {
     }
     CUserObj* target = FindRoomUser(userId);
     if (!target) return;
-    auto* wnd = new WndUserViolationHanding(*target);
+    auto* wnd = new WndUserViolationHanding(*target, m_context.Hints());
     wnd->SetOwnerSlot(&m_pWndViolation);
     m_pWndViolation = wnd;
     if (!wnd->Create(m_hWnd, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0)) {

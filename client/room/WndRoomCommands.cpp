@@ -28,14 +28,9 @@ namespace {
 
 constexpr UINT kFirstCommand = 13908;
 constexpr UINT kLastCommand = 13975;
-constexpr uint32_t kAnyMicFlags = 0x17;
 
 using roomsession::FindUser;
 using roomsession::Me;
-
-bool OnAnyMic(const CUserObj* user) {
-    return user && (user->flags & kAnyMicFlags) != 0;
-}
 
 // A combo entry (a list label) for a user, found by its tag.
 int IndexOfTag(CComboUI* combo, UINT_PTR tag) {
@@ -85,8 +80,6 @@ LRESULT CWndRoom::OnCommand(WPARAM wParam, LPARAM) {
 
 bool CWndRoom::RunCommand(int id) {
     CUserObj* sel = FindUser(m_nSelUserId);
-    CCommKernel* kernel = CCommKernel::GetInstance();
-    const wchar_t* refused = CErrorMessage::m_szErrText[0];
     switch (id) {
         case 13908:
             ShowUserInfoWnd(m_nSelUserId);
@@ -125,10 +118,7 @@ bool CWndRoom::RunCommand(int id) {
             SendMessageW(UM_SHOW_WORD_GIFT_WND, static_cast<WPARAM>(m_nSelUserId), 0);
             break;
         case 13921:
-            if (sel && MayDo(RoomAction::SeeUserIp, sel))
-                kernel->SendMsg_SeeUserIpReq(static_cast<unsigned>(m_nSelUserId));
-            else
-                InsertHintLine(1, 1, refused);
+            m_admin.SeeAddress(sel);
             break;
         case 13922:
         case 13923:
@@ -153,32 +143,12 @@ bool CWndRoom::RunCommand(int id) {
             if (m_pMenuBrowser) m_pMenuBrowser->Clear();
             break;
         case 13931:
-            if (sel && MayDo(RoomAction::KickOut, sel)) {
-                tag_CMDUserKickoutRoomInfo record;
-                std::memset(&record, 0, sizeof record);
-                record.roomId = m_nRoomId;
-                record.actorId = Me()->userId;
-                record.userId = m_nSelUserId;
-                kernel->SendMsg_KickoutUserReq(&record);
-            } else {
-                InsertHintLine(1, 1, refused);
-            }
+            m_admin.KickOut(sel);
             break;
         case 13932:
-        case 13933: {
-            // The room black list needs no privilege here: the server decides.
-            if (id == 13933 && !MayDo(RoomAction::SiteBlackList)) {
-                InsertHintLine(1, 1, refused);
-                break;
-            }
-            tag_CMDThrowUserInfo record{};
-            record.roomId = m_nRoomId;
-            record.userId = Me()->userId;
-            record.targetId = m_nSelUserId;
-            record.scope = id == 13932 ? THROW_SCOPE_ROOM : THROW_SCOPE_ALL_ROOMS;
-            kernel->SendMsg_AddUserToBlackListReq(&record);
+        case 13933:
+            m_admin.BlackList(m_nSelUserId, id == 13933);
             break;
-        }
         case 13938:
         case 13939:
         case 13940:
@@ -308,67 +278,20 @@ void CWndRoom::ToggleSetting(int id) {
 // ---------------------------------------------------------------------------
 // Microphones
 
-void CWndRoom::SendMicState(int targetId, int kind, int index) {
-    tag_CMDUserMicState record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.actorId = Me() ? Me()->userId : 0;
-    record.targetId = targetId;
-    record.kind = static_cast<int16_t>(kind);
-    record.micIndex = static_cast<uint8_t>(index);
-    CCommKernel::GetInstance()->SendMsg_SetMicStateReq(&record);
-}
-
 void CWndRoom::InviteDownMic(int userId) {
-    CRoomObj* room = KnownRoom(m_nRoomId);
-    CUserObj* user = room ? room->FindUser(userId) : nullptr;
-    if (!user) return;
-    if (!MayDo(RoomAction::CarryOntoMic, user)) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return;
-    }
-    if (OnAnyMic(user))
-        SendMicState(userId, 0, 255);
-    else
-        InsertHintLine(1, 1, L"对方不在麦上,无法邀请下麦！");
+    m_mics.InviteDown(userId);
 }
 
 void CWndRoom::InviteUpMic(int userId, int kind) {
-    CRoomObj* room = KnownRoom(m_nRoomId);
-    CUserObj* user = room ? room->FindUser(userId) : nullptr;
-    if (!user) return;
-    if (user->forbidCarryToMic) {
-        InsertHintLine(1, 1, L"对方启用禁止被报上麦功能！");
-        return;
-    }
-    if (!MayDo(RoomAction::CarryOntoMic, user)) {
-        InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);
-        return;
-    }
-    if (OnAnyMic(user)) {
-        InsertHintLine(1, 1, L"对方已经上了公麦或私麦，不能接受邀请上公麦！");
-        return;
-    }
-    SendMicState(userId, kind, 255);
+    m_mics.InviteUp(userId, kind);
 }
 
 void CWndRoom::LeaveMyMic() {
-    CUserObj* me = Me();
-    if (!OnAnyMic(me)) {
-        InsertHintLine(1, 1, L"你当前不在任何麦上,操作直接返回！");
-        return;
-    }
-    SendMicState(me->userId, 0, 255);
+    m_mics.LeaveMine();
 }
 
 void CWndRoom::RequestMyMic(int kind, int index) {
-    CUserObj* me = Me();
-    if (!me) return;
-    if (OnAnyMic(me)) {
-        InsertHintLine(1, 1, L"已经在麦上,操作直接返回！");
-        return;
-    }
-    SendMicState(me->userId, kind, index);
+    m_mics.RequestMine(kind, index);
 }
 
 void CWndRoom::ConnectUserVideo(CUserObj* user, bool hintWhenNotPrivate) {
@@ -377,7 +300,7 @@ void CWndRoom::ConnectUserVideo(CUserObj* user, bool hintWhenNotPrivate) {
     const bool privateMic = user->flags & (USER_FLAG_VIP_MIC | USER_FLAG_SECRET_MIC);
     if (privateMic && HasUserVideoWnd(user->userId)) return;
     if (user->flags & USER_FLAG_VIP_MIC) {
-        if (MayDo(RoomAction::VipMicVideo))
+        if (m_context.MayDo(RoomAction::VipMicVideo))
             OpenUserVideoWnd(user, false);
         else
             InsertHintLine(1, 1, CErrorMessage::m_szErrText[0]);

@@ -49,7 +49,8 @@ void CWndRoom::ShowNetworkChoose() {
 
 void CWndRoom::ShowSealWnd(int userId) {
     if (m_pWndUserSeal) return;
-    auto* picker = new CWndUserSeal;
+    auto* picker =
+        new CWndUserSeal([this](int target, int sealId) { OnSealChosen(target, sealId); });
     picker->SetOwnerSlot(&m_pWndUserSeal);
     m_pWndUserSeal = picker;
     if (!picker->Create(m_hWnd, L"", WS_POPUP, 0, 0, 0, 0, 0)) {

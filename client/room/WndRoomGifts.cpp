@@ -26,10 +26,6 @@ using namespace roomsession;
 
 namespace {
 
-const wchar_t kGuestHint[] = L"您目前的身份是游客，请注册后重新登录。";
-const wchar_t kNoMoneyHint[] = L"您的余额不足，请去充值！";
-constexpr size_t kGroupGiftBatch = 10;
-constexpr int kMaxSealId = 0xFFFF;  // the seal request carries a 16-bit id
 constexpr int kMaxRaceRepeats = 10;
 
 struct AppTile {
@@ -45,7 +41,7 @@ const AppTile kAppTiles[] = {
     {-6, L"app_sales.png", L"商城"},
 };
 
-CGiftManager* Gifts() {
+CGiftManager* GiftCatalog() {
     CCommKernelData* data = KernelData();
     return data ? data->m_pGiftManager : nullptr;
 }
@@ -53,81 +49,11 @@ CGiftManager* Gifts() {
 }  // namespace
 
 void CWndRoom::SendGiftWithWords(int targetId, int giftId, int count, const char* words) {
-    CCommKernelData* data = KernelData();
-    CRoomObj* room = FindRoom(m_nRoomId);
-    if (giftId <= 0 || count <= 0 || targetId <= 0 || !room || !data) return;
-    CUserObj* me = data->GetLocalUser();
-    if (me->levels[0] <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
-    if (me->levels[0] == 2) {
-        InsertHintLine(1, 1, L"注册用户不能发送赠言礼物，请去办理VIP或高级会员！");
-        return;
-    }
-    if (targetId == me->userId) {
-        InsertHintLine(1, 1, L"请正确选择赠送用户，不能自己赠送给自己！");
-        return;
-    }
-    CUserObj* target = room->FindUser(targetId);
-    tag_GiftItemInfo* gift = Gifts() ? Gifts()->FindGiftItem(giftId) : nullptr;
-    if (!target || !gift) return;
-    // In 64 bits: a price times a count passes 32 bits long before a balance does.
-    const int64_t total = static_cast<int64_t>(gift->price) * count;
-    if (me->money < total) {
-        InsertHintLine(1, 1, kNoMoneyHint);
-        return;
-    }
-    SendTradeGift(targetId, target->alias, giftId, count, words);
-}
-
-void CWndRoom::SendTradeGift(int targetId, const std::string& targetAlias, int giftId, int count,
-                             const char* words) {
-    CCommKernelData* data = KernelData();
-    if (!data) return;
-    CUserObj* me = data->GetLocalUser();
-    tag_CMDTradeGiftRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_nRoomId;
-    record.senderId = me->userId;
-    record.targetId = targetId;
-    record.giftId = giftId;
-    record.count = count;
-    record.flag0 = 2;
-    record.flag1 = 0;
-    record.anonymous = data->m_UserEnv.m_bAnonymity ? 1 : 0;
-    record.flag3 = 1;
-    CopyAnsiField(record.senderAlias, sizeof record.senderAlias, me->alias, FieldEnd::kMayFill);
-    CopyAnsiField(record.targetAlias, sizeof record.targetAlias, targetAlias, FieldEnd::kMayFill);
-    if (words) CopyAnsiField(record.words, sizeof record.words, words, FieldEnd::kKeepNul);
-    CCommKernel::GetInstance()->SendMsg_TradeGiftReq(&record);
+    m_gifts.SendWithWords(targetId, giftId, count, words);
 }
 
 void CWndRoom::SendSealReq(int userId, int sealId) {
-    CCommKernelData* data = KernelData();
-    if (!data) return;
-    CUserObj* me = data->GetLocalUser();
-    if (me->levels[0] <= 1) {
-        InsertHintLine(1, 1, kGuestHint);
-        return;
-    }
-    if (userId == me->userId) {
-        if (sealId == 0)
-            InsertHintLine(1, 1, L"不能给自己清除盖章,请重新选择用户!");
-        else if (sealId > 0)
-            InsertHintLine(1, 1, L"不能给自己盖章,请重新选择用户!");
-        return;
-    }
-    // The wire field is 16 bits: a larger id would stamp another seal.
-    if (sealId < 0 || sealId > kMaxSealId || userId <= 0) return;
-    tag_SealItemInfo* seal =
-        data->m_pSealManager ? data->m_pSealManager->FindSealItem(sealId) : nullptr;
-    if (seal && me->money < static_cast<int64_t>(seal->price)) {
-        InsertHintLine(1, 1, L"您的余额不够不能盖章，请去充值");
-        return;
-    }
-    CCommKernel::GetInstance()->SendMsg_SendSealReq(static_cast<unsigned>(userId),
-                                                    static_cast<unsigned>(sealId));
+    m_gifts.SendSeal(userId, sealId);
 }
 
 void CWndRoom::SendCaitiaoToChatTarget() {
@@ -151,33 +77,16 @@ void CWndRoom::OnPaneQuickGift(WPARAM, LPARAM lParam) {
 }
 
 void CWndRoom::GroupGiftStep() {
-    if (MyLevel() <= 1) {
-        ::KillTimer(m_hWnd, kTimerGroupGift);
-        m_groupGiftQueue.clear();
-        return;
-    }
-    if (m_groupGiftQueue.empty()) {
-        ::KillTimer(m_hWnd, kTimerGroupGift);
-        return;
-    }
-    // Sends take copies: a send may write a hint line, and nothing below reads the
-    // queue until the batch is gone.
-    const size_t n = std::min(kGroupGiftBatch, m_groupGiftQueue.size());
-    const std::vector<tagGroupGiftItem> batch(m_groupGiftQueue.begin(),
-                                              m_groupGiftQueue.begin() + static_cast<long>(n));
-    m_groupGiftQueue.erase(m_groupGiftQueue.begin(),
-                           m_groupGiftQueue.begin() + static_cast<long>(n));
-    for (const tagGroupGiftItem& item : batch)
-        SendGiftWithWords(item.nUserId, item.nGiftId, item.nCount, "");
+    if (!m_gifts.Step()) ::KillTimer(m_hWnd, kTimerGroupGift);
 }
 
 void CWndRoom::RunGroupGiftTimer() {
     GroupGiftStep();
-    if (MyLevel() <= 1 || m_groupGiftQueue.empty()) ::KillTimer(m_hWnd, kTimerGroupGift);
+    if (!m_gifts.HasWork()) ::KillTimer(m_hWnd, kTimerGroupGift);
 }
 
 void CWndRoom::FillGiftPane() {
-    CGiftManager* gifts = Gifts();
+    CGiftManager* gifts = GiftCatalog();
     for (int g = 0; g < 4 && gifts; ++g) {
         auto* list = dynamic_cast<CGiftListUI*>(m_pGiftList[g]);
         tag_GiftGroupInfo* group = gifts->FindGiftGroupItem(g);
@@ -238,7 +147,7 @@ void CWndRoom::OnGiftRollNotify() {
                : named(roll.szGiverAlias, sizeof roll.szGiverAlias, roll.nGiverId);
     const std::string receiver =
         named(roll.szReceiverAlias, sizeof roll.szReceiverAlias, roll.nReceiverId);
-    tag_GiftItemInfo* gift = Gifts() ? Gifts()->FindGiftItem(roll.nGiftId) : nullptr;
+    tag_GiftItemInfo* gift = GiftCatalog() ? GiftCatalog()->FindGiftItem(roll.nGiftId) : nullptr;
     const std::string giftName =
         gift ? winplat::WideToAnsi(gift->giftName) + " "
              : winplat::WideToAnsi(L"未知礼物(" + std::to_wstring(roll.nGiftId) + L")");
@@ -265,7 +174,7 @@ void CWndRoom::OnPlayFireworksNotify(const char* payload) {
     int32_t third = 0;
     std::memcpy(&third, payload + 8, sizeof third);
     const int giftId = third & 0xFFFF;
-    tag_GiftItemInfo* gift = Gifts() ? Gifts()->FindGiftItem(giftId) : nullptr;
+    tag_GiftItemInfo* gift = GiftCatalog() ? GiftCatalog()->FindGiftItem(giftId) : nullptr;
     tag_PropsFlashPlayTaskItem task{};
     if (gift && gift->flashId > 0) {
         task.number = static_cast<uint16_t>(gift->flashId);

@@ -148,7 +148,7 @@ void CWndRoom::StopAllMedia() {
         else
             m_pFlyGiftRace->SetText(L"");
     }
-    m_groupGiftQueue.clear();
+    m_gifts.Queue().clear();
     // All four lists: the kernel deletes the room's users on a reconnect, and a row
     // left behind in any of them would show a deleted user.
     for (CCtrlListFriend* list : {m_pRoomUserList, m_pWaitMicList, m_pRoomMgrList, m_pOnMicList})

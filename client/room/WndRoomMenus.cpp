@@ -140,7 +140,7 @@ void CWndRoom::CreateMenus() {
         }
     }
 
-    const bool mayForbid = MayDo(RoomAction::ForbidCarryOntoMic);
+    const bool mayForbid = m_context.MayDo(RoomAction::ForbidCarryOntoMic);
     ::EnableMenuItem(m_hMenus[kMenuSettings], kForbidInviteCmd,
                      mayForbid ? MF_ENABLED : (MF_DISABLED | MF_GRAYED));
 }

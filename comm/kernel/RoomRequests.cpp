@@ -1,4 +1,6 @@
 // Requests on the room connection (main command 105) and the lobby keep-alive.
+#include <cstdint>
+
 #include "kernel/CommKernel.h"
 #include "kernel/Frame.h"
 #include "kernel/RecordWriter.h"
@@ -61,6 +63,9 @@ void CCommKernel::SendMsg_TradeGiftReq(tag_CMDTradeGiftRecord* r) {
 }
 
 void CCommKernel::SendMsg_TradeFireworksReq(int a, int b) {
+    // Both travel in 16 bits: a wider value would buy other fireworks, or another count,
+    // than the one the caller charged for.
+    if (a < 0 || a > UINT16_MAX || b < 0 || b > UINT16_MAX) return;
     FrameBuilder f(kMainRoom, 54, 24);
     f.PutI32(10, CurRoomId());
     f.PutI32(14, LocalUserId());

@@ -421,8 +421,8 @@ TEST_F(KernelTest, RoomRequestsHaveTheirExactBytes) {
              .text("thanks", 40)
              .bytes(),
          117},
-        {"trade fireworks", [&] { k->SendMsg_TradeFireworksReq(0x10209, 3); },
-         FrameBytes(105, 54).i32(kRoom).i32(kLocalUser).u16(0x0209).u16(3).u16(0).bytes(), 24},
+        {"trade fireworks", [&] { k->SendMsg_TradeFireworksReq(209, 0xFFFF); },
+         FrameBytes(105, 54).i32(kRoom).i32(kLocalUser).u16(209).u16(0xFFFF).u16(0).bytes(), 24},
         {"room media", [&] { k->SendMsg_SetRoomMediaReq(&media); },
          FrameBytes(105, 65).i32(kRoom).i32(kLocalUser).text("1.2.3.4:5000", 128).bytes(), 146},
         {"conn media", [&] { k->SendMsg_RoomConnMediaReq(11, 12, 13); },
@@ -504,7 +504,7 @@ TEST_F(KernelTest, RoomRequestsHaveTheirExactBytes) {
     }
 }
 
-TEST_F(KernelTest, OverlongTextsAndMissingRecordsSendNothing) {
+TEST_F(KernelTest, OverlongTextsValuesAndMissingRecordsSendNothing) {
     TcpStandIn server;
     JoinRoom(server);
     tag_CMDRoomChatMsg chat{};
@@ -514,6 +514,10 @@ TEST_F(KernelTest, OverlongTextsAndMissingRecordsSendNothing) {
     notice.textLen = kRoomNoticeMaxText + 1;
     k->SendMsg_SetRoomNoticeReq(&notice);
     k->SendMsg_KickoutUserReq(nullptr);
+    // Fireworks whose item or count the 16-bit fields cannot hold.
+    k->SendMsg_TradeFireworksReq(0x10209, 3);
+    k->SendMsg_TradeFireworksReq(209, 0x10000);
+    k->SendMsg_TradeFireworksReq(209, -1);
     chat.textLen = kRoomChatMaxText;  // the largest that fits
     k->SendMsg_RoomChatReq(&chat);
     ASSERT_TRUE(ReceivedAll(server, 77 + kRoomChatMaxText));

@@ -94,7 +94,6 @@ const struct {
     // The program's own, floor by floor.
     ID(UM_CHAT_INPUT_ENTER),
     ID(UM_GAME_LINK_CLOSE),
-    ID(UM_SEAL_CHOSEN),
     ID(UM_AUDIO_DEVICE_CHANGED),
     ID(UM_FINDER_JOIN_ROOM),
     ID(UM_REFRESH_BALANCE),

@@ -88,6 +88,10 @@ TEST_F(GiftsTest, GiftPanelRefusesInOrderAndSendsWhatPasses) {
         {"balance equal to the total", 5, 5000, kCar, L"5", kAlice, 46, nullptr},
         {"balance one coin short", 5, 4999, kCar, L"5", kAlice, 0, L"您的余额不足，请去充值！"},
         {"fireworks", 5, 1000000000, kBigFireworks, L"2", 0, 54, nullptr},
+        {"fireworks, the most the count field holds", 5, 1000000000, kBigFireworks, L"65535", 0, 54,
+         nullptr},
+        {"fireworks past the count field", 5, 1000000000, kBigFireworks, L"65536", 0, 0,
+         L"一次燃放的烟花数量不能超过65535！"},
         {"no target", 5, 1000000000, kRose, L"1", 0, 0, L"请选择赠送用户！"},
         {"self", 5, 1000000000, kRose, L"1", kMe, 0, L"请选择赠送用户，不能自己赠送给自己！"},
         {"guest target", 5, 1000000000, kRose, L"1", kCarol, 0, L"不能向游客赠送礼物！"},
@@ -301,8 +305,7 @@ TEST_F(GiftsTest, SealsAreCheckedAndSentWithTheirId) {
         SCOPED_TRACE(c.what);
         d->m_LocalUser.levels[0] = c.level;
         d->m_LocalUser.money = c.money;
-        room->SendMessageW(UM_SEAL_CHOSEN, static_cast<WPARAM>(c.target),
-                           static_cast<LPARAM>(c.seal));
+        room->OnSealChosen(c.target, c.seal);
         std::vector<SentFrame> sent = Sent();
         if (c.sent) {
             ASSERT_EQ(sent.size(), 1u);

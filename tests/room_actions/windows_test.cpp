@@ -105,19 +105,19 @@ protected:
 };
 
 TEST_F(GroupGiftTest, QueueGoesOutTenAtATickAndAGuestsQueueIsDropped) {
-    for (int i = 0; i < kExtras; ++i) room->m_groupGiftQueue.push_back({1, 1, kFirstExtra + i});
+    for (int i = 0; i < kExtras; ++i) room->Gifts().Queue().push_back({1, 1, kFirstExtra + i});
     std::vector<size_t> batches;
     for (int tick = 0; tick < 3; ++tick) {
         room->GroupGiftStep();
         batches.push_back(Sent().size());
     }
     EXPECT_EQ(batches, (std::vector<size_t>{10, 10, 5}));
-    EXPECT_TRUE(room->m_groupGiftQueue.empty());
+    EXPECT_TRUE(room->Gifts().Queue().empty());
 
-    for (int i = 0; i < 4; ++i) room->m_groupGiftQueue.push_back({1, 1, kFirstExtra + i});
+    for (int i = 0; i < 4; ++i) room->Gifts().Queue().push_back({1, 1, kFirstExtra + i});
     d->m_LocalUser.levels[0] = 1;
     room->GroupGiftStep();
-    EXPECT_TRUE(room->m_groupGiftQueue.empty());
+    EXPECT_TRUE(room->Gifts().Queue().empty());
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -184,8 +184,8 @@ TEST_F(GroupGiftTest, ConfirmationQueuesTheTickedMembers) {
     room->OnGiftItemClick(1);
     EXPECT_EQ(count, L"数量：2个*3人");
     EXPECT_EQ(total, L"总额：60币");
-    ASSERT_EQ(room->m_groupGiftQueue.size(), 3u);
-    EXPECT_EQ(room->m_groupGiftQueue[0].nCount, 2);
+    ASSERT_EQ(room->Gifts().Queue().size(), 3u);
+    EXPECT_EQ(room->Gifts().Queue()[0].nCount, 2);
     // Timer 305 sends them.
     std::vector<SentFrame> sent;
     kerneltest::Pump([&] {
@@ -199,7 +199,7 @@ TEST_F(GroupGiftTest, ConfirmationQueuesTheTickedMembers) {
         ::SendMessageW(::FindWindowW(L"UIQunshuaOK", nullptr), WM_SYSCOMMAND, SC_CLOSE, 0);
     });
     room->OnGiftItemClick(1);
-    EXPECT_TRUE(room->m_groupGiftQueue.empty());
+    EXPECT_TRUE(room->Gifts().Queue().empty());
 
     d->m_LocalUser.levels[0] = 2;
     room->OnGiftItemClick(1);
@@ -220,7 +220,7 @@ TEST_F(GroupGiftTest, TotalsPast32BitsAreShownWholeAndRefused) {
     SetCount(L"1");
     room->OnGiftItemClick(2);
     EXPECT_EQ(total, L"总额：3000000000币");
-    EXPECT_TRUE(room->m_groupGiftQueue.empty());
+    EXPECT_TRUE(room->Gifts().Queue().empty());
     EXPECT_NE(NewHints().find(L"您的余额不足，请去充值！"), std::wstring::npos);
 }
 
@@ -253,7 +253,7 @@ TEST_F(GroupGiftTest, ChooserClosedUnderTheConfirmation) {
     SetCount(L"1");
     room->OnGiftItemClick(1);
     EXPECT_EQ(room->m_pWndQunshua, nullptr);
-    EXPECT_EQ(room->m_groupGiftQueue.size(), 1u);
+    EXPECT_EQ(room->Gifts().Queue().size(), 1u);
 }
 
 class TipTest : public ActionsTest {
@@ -477,7 +477,8 @@ class SealPickerTest : public ActionsTest {};
 TEST_F(SealPickerTest, ClickSendsTheSealAndHoverShowsIt) {
     EnterStandardRoom();
     AddSeal(4, 500, L"大笨蛋", 60);
-    auto* picker = new CWndUserSeal;
+    auto* picker =
+        new CWndUserSeal([this](int userId, int sealId) { room->OnSealChosen(userId, sealId); });
     picker->SetOwnerSlot(&room->m_pWndUserSeal);
     room->m_pWndUserSeal = picker;
     ASSERT_TRUE(picker->Create(room->GetHWND(), L"", WS_POPUP, 0, 0, 0, 0, 0));

@@ -113,7 +113,7 @@ TEST_F(SanctionTest, TheTwinSendsTheSameWithItsOwnHint) {
     Open({});
     ::DestroyWindow(wnd->GetHWND());
     CWndAuthority* twin = nullptr;
-    auto* w = new CWndAuthority(*d->m_pUserManager->FindUser(kAlice));
+    auto* w = new CWndAuthority(*d->m_pUserManager->FindUser(kAlice), room->Context().Hints());
     w->SetOwnerSlot(&twin);
     twin = w;
     ASSERT_TRUE(w->Create(room->GetHWND(), L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0));

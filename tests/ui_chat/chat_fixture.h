@@ -12,6 +12,7 @@
 #include "TcpStandIn.h"
 #include "kernel/CmdRecords.h"
 #include "model/UserMVManagerDelegate.h"
+#include "room/LiveRoomContext.h"
 #include "room_window_double.h"
 #include "ui_fixture.h"
 
@@ -52,6 +53,8 @@ protected:
     GrantDelegate grants;
     testsupport::TcpStandIn roomServer;
     RoomWindowDouble roomEntry;
+    // What the composers are given: the registered double's room through the kernel.
+    LiveRoomContext roomContext{roomEntry};
 };
 
 void SaveShot(const QImage& shot, const char* name);

@@ -121,7 +121,7 @@ TEST_F(PickerTest, OnlyAValidLinkAtTheStartIsAPick) {
 TEST_F(PickerTest, PicksReachTheLastOpenerOnlyAndNobodyAfterItGoes) {
     grants.granted.clear();
     CWndSendLaba* laba = nullptr;
-    ASSERT_NE(OpenChatSender(laba, nullptr), nullptr);
+    ASSERT_NE(OpenChatSender(laba, nullptr, roomContext), nullptr);
     auto room = std::make_unique<Receiver>();
 
     CWndChatEmotion* picker = ShowChatEmotion(laba->GetHWND(), nullptr, laba);

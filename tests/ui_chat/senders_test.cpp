@@ -71,8 +71,8 @@ protected:
 };
 
 TEST_F(SenderTest, LoudspeakerAndAnnouncementSendTheirRecordsWithoutEcho) {
-    ASSERT_NE(OpenChatSender(laba, nullptr), nullptr);
-    ASSERT_NE(OpenChatSender(gonggao, nullptr), nullptr);
+    ASSERT_NE(OpenChatSender(laba, nullptr, roomContext), nullptr);
+    ASSERT_NE(OpenChatSender(gonggao, nullptr, roomContext), nullptr);
     TypeAndSend(laba, L"<b>大家好</b> [$1$] \U0001F600");
     TypeAndSend(gonggao, L"  今晚八点 & 见  \r");
     const std::vector<SentChat> sent = SentChats();
@@ -103,8 +103,8 @@ TEST_F(SenderTest, LoudspeakerAndAnnouncementSendTheirRecordsWithoutEcho) {
 }
 
 TEST_F(SenderTest, RefusedTextsStayAsTypedAndSendNothing) {
-    ASSERT_NE(OpenChatSender(laba, nullptr), nullptr);
-    ASSERT_NE(OpenChatSender(gonggao, nullptr), nullptr);
+    ASSERT_NE(OpenChatSender(laba, nullptr, roomContext), nullptr);
+    ASSERT_NE(OpenChatSender(gonggao, nullptr, roomContext), nullptr);
     CUserObj& me = CCommKernel::GetInstance()->m_pData->m_LocalUser;
     struct Case {
         const char* what;
@@ -151,7 +151,7 @@ TEST_F(SenderTest, RefusedTextsStayAsTypedAndSendNothing) {
 }
 
 TEST_F(SenderTest, EnterThatCommitsAnInputMethodCompositionSendsNothing) {
-    ASSERT_NE(OpenChatSender(laba, nullptr), nullptr);
+    ASSERT_NE(OpenChatSender(laba, nullptr, roomContext), nullptr);
     PumpPending();
     QWidget* top = winplat::WidgetOf(laba->GetHWND());
     ASSERT_NE(top, nullptr);
@@ -188,7 +188,7 @@ TEST_F(SenderTest, OpeningPutsTheKeyboardInTheInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_NE(OpenChatSender(laba, nullptr), nullptr);
+        ASSERT_NE(OpenChatSender(laba, nullptr, roomContext), nullptr);
         QWidget* top = winplat::WidgetOf(laba->GetHWND());
         ASSERT_NE(top, nullptr);
         InvalidateRect(laba->GetHWND(), nullptr, FALSE);
@@ -201,7 +201,7 @@ TEST_F(SenderTest, OpeningPutsTheKeyboardInTheInput) {
             PumpPending();
             ShowWindow(laba->GetHWND(), SW_HIDE);
             PumpPending();
-            ASSERT_EQ(OpenChatSender(laba, nullptr), laba);
+            ASSERT_EQ(OpenChatSender(laba, nullptr, roomContext), laba);
         }
         // The window's focus widget is where its keys go once it is active.
         EXPECT_TRUE(Pump([&] { return top->focusWidget() == view; }))
@@ -211,14 +211,14 @@ TEST_F(SenderTest, OpeningPutsTheKeyboardInTheInput) {
 }
 
 TEST_F(SenderTest, ClosingHidesAndReopeningShowsTheSameWindowWithItsText) {
-    CWndSendLaba* first = OpenChatSender(laba, nullptr);
+    CWndSendLaba* first = OpenChatSender(laba, nullptr, roomContext);
     ASSERT_NE(first, nullptr);
     PumpPending();
     laba->GetInput()->SetText(L"还没写完");
     ClickControl(laba->GetHWND(), laba->GetPaintManager().FindControl(L"closebtn"));
     PumpPending();
     EXPECT_FALSE(IsWindowVisible(laba->GetHWND()));
-    EXPECT_EQ(OpenChatSender(laba, nullptr), first);
+    EXPECT_EQ(OpenChatSender(laba, nullptr, roomContext), first);
     EXPECT_TRUE(IsWindowVisible(laba->GetHWND()));
     EXPECT_EQ(Typed(laba), L"还没写完");
     EXPECT_TRUE(SentChats().empty());
@@ -228,7 +228,7 @@ TEST_F(SenderTest, ClosingHidesAndReopeningShowsTheSameWindowWithItsText) {
     PumpPending();
     EXPECT_EQ(SentChats().size(), 1u);
 
-    ASSERT_NE(OpenChatSender(gonggao, nullptr), nullptr);
+    ASSERT_NE(OpenChatSender(gonggao, nullptr, roomContext), nullptr);
     laba->GetInput()->SetText(L"小喇叭：大家好 [$1$]");
     gonggao->GetInput()->SetText(L"本房间今晚八点有活动");
     PumpPending();
