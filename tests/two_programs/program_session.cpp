@@ -28,7 +28,7 @@ const char kLobbyTitle[] = "^Mivora大厅窗口$";
 const QPoint kAccountField(149, 119), kPasswordField(149, 151), kLogonButton(118, 212);
 const QRect kAccountInside(70, 108, 158, 22), kPasswordInside(70, 140, 158, 22);
 constexpr int kCloseFromRight = 21, kCloseFromTop = 19;
-constexpr int kChatLeft = 220, kChatTop = 342, kChatRightMargin = 184, kChatBottomMargin = 190;
+constexpr int kChatLeft = 220, kChatRightMargin = 184, kChatBottomMargin = 190;
 // The hint pane below the chat pane.
 constexpr int kHintsTopFromBottom = 186, kHintsHeight = 104;
 constexpr int kInputX = 600, kInputFromBottom = 37;
@@ -345,13 +345,18 @@ std::string ProgramSession::RoomTitle() const {
     return m_roomWindow ? m_display.Title(m_roomWindow) : std::string();
 }
 
+std::optional<RoomLayout> ProgramSession::Layout() const {
+    return RoomLayoutFromLog(ReadFile((m_folder / "mivora.log").string()));
+}
+
 int ProgramSession::ChatInk() {
     const QRect at = RoomWindow();
-    if (at.isEmpty()) return -1;
+    const std::optional<RoomLayout> layout = Layout();
+    if (at.isEmpty() || !layout) return -1;
     const QImage shot = m_display.Grab((m_folder / "chat.png").string());
-    return InkIn(shot, QRect(at.x() + kChatLeft, at.y() + kChatTop,
+    return InkIn(shot, QRect(at.x() + kChatLeft, at.y() + layout->chatTop,
                              at.width() - kChatLeft - kChatRightMargin,
-                             at.height() - kChatTop - kChatBottomMargin));
+                             at.height() - layout->chatTop - kChatBottomMargin));
 }
 
 QImage ProgramSession::HintPane() {

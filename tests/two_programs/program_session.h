@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "display.h"
 #include "processes.h"
+#include "room_layout.h"
 
 namespace twoprograms {
 
@@ -135,6 +137,9 @@ public:
     QImage HintPane();
 
     QRect RoomWindow() const;
+    // The room's places that follow its size, as it last laid them out; none before it
+    // did.
+    std::optional<RoomLayout> Layout() const;
 
 private:
     // Clicks `click` in `window`, waits until the window has the keyboard and the
