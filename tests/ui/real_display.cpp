@@ -10,10 +10,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -84,12 +86,28 @@ int ClickControl(HWND hwnd, DuiLib::CControlUI* control, int button) {
     // Nor may the controls be laid out yet for a size the window just took (a maximise
     // at start-up), and the point would be a place of the old layout.
     // A control added a moment ago has no place at all until the next paint.
-    winplat::PumpMessagesUntil(
+    // A point guessed from a place that never came would click whatever lies there
+    // and the test would fail later, somewhere else: no click, and say why.
+    if (!control) {
+        std::fprintf(stderr, "ClickControl: no control to click\n");
+        return kNotClicked;
+    }
+    const bool ready = winplat::PumpMessagesUntil(
         [&] {
             return !IsRectEmpty(&control->GetPos()) && PlaceAgreed(hwnd) &&
                    LaidOutForItsSize(hwnd, control);
         },
-        5000);
+        kLoadedSettleMs);
+    if (!ready) {
+        std::fprintf(stderr,
+                     "ClickControl: not clicked after %d ms: the control %s, the window %s "
+                     "where the program believes it is, the layout %s for the window's size\n",
+                     kLoadedSettleMs,
+                     IsRectEmpty(&control->GetPos()) ? "has no place" : "is placed",
+                     PlaceAgreed(hwnd) ? "is" : "is not",
+                     LaidOutForItsSize(hwnd, control) ? "is" : "is not");
+        return kNotClicked;
+    }
     const QRect r = ScreenRectOf(hwnd, control);
     return ClickScreen(POINT{r.center().x(), r.center().y()}, button);
 }
