@@ -73,7 +73,9 @@ protected:
 TEST_F(RealRoom, PanesFollowTheWindowAcrossTheWindowManagersMinimiseAndMaximise) {
     rd::WindowManager wm;
     std::string why;
-    if (!wm.Start(&why)) GTEST_SKIP() << why;
+    if (!rd::WindowManager::Installed())
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(wm.Start(&why)) << why;
     Open();
     const HWND hwnd = room->GetHWND();
     // The room opens maximised; restored, it is made the smallest it can be.

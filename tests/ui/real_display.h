@@ -80,6 +80,9 @@ public:
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
+    // Whether openbox is on the PATH: a test may skip without it, but once it is
+    // there, one that does not take the display is a failure.
+    static bool Installed();
     // Starts it and waits until it manages the screen (it names itself on the root);
     // false with `why` set when it is missing or did not come up.
     bool Start(std::string* why);
