@@ -398,6 +398,7 @@ int ProgramSession::Close() {
         if (room.isEmpty()) break;
         m_display.Click(room.right() - kCloseFromRight, room.y() + kCloseFromTop);
         if (WaitFor([&] { return RoomWindow().isEmpty(); }, seconds(15))) break;
+        NoteMissedClose("room", room);
     }
     if (!RoomWindow().isEmpty()) return -1;
     // Once its last window is gone the program only has to end, which a loaded sanitizer
@@ -411,8 +412,16 @@ int ProgramSession::Close() {
         m_display.Click(at.right() - kCloseFromRight, at.y() + kCloseFromTop);
         if (m_display.WaitGone(kLobbyTitle, 15)) return m_child.Wait(kEnding);
         if (!m_child.Running()) return m_child.Wait(seconds(0));
+        NoteMissedClose("lobby", at);
     }
     return -1;
+}
+
+void ProgramSession::NoteMissedClose(const char* window, const QRect& at) {
+    Shot(std::string(window) + "-still-open");
+    std::fprintf(stderr, "%d: its %s stayed after a click at (%d, %d); X has it at %dx%d+%d+%d\n",
+                 m_account.id, window, at.right() - kCloseFromRight, at.y() + kCloseFromTop,
+                 at.width(), at.height(), at.x(), at.y());
 }
 
 std::string ProgramSession::LogLines(const std::string& text) const {

@@ -151,6 +151,8 @@ private:
     // Types `text` where the keyboard is; false when a character did not show (by
     // `columns`, the dark columns of the field now).
     bool TypeEachTakenIn(const std::string& text, const std::function<int()>& columns);
+    // Says where a close button was clicked that closed nothing, with a picture.
+    void NoteMissedClose(const char* window, const QRect& at);
 
     Account m_account;
     Display& m_display;
