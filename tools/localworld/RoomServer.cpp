@@ -283,7 +283,8 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
                           "loudspeaker of user " + std::to_string(member.userId) +
                               " refused: not enough money");
         SendWealth(member.roomId, member.userId);
-        return "loudspeaker line of user " + std::to_string(member.userId) + " sent to every room";
+        return "loudspeaker line of user " + std::to_string(member.userId) +
+               " sent to every room: " + LogText(line.text);
     }
     if (line.kind == kAnnouncementChat && RankIn(room, member.userId) == 0)
         return Refuse(
@@ -303,7 +304,8 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
     }
     for (int c : to) Send(c, frame);
     return "chat of kind " + std::to_string(line.kind) + " from user " +
-           std::to_string(member.userId) + " to " + std::to_string(to.size()) + " member(s)";
+           std::to_string(member.userId) + " to " + std::to_string(to.size()) +
+           " member(s): " + LogText(line.text);
 }
 
 }  // namespace testsupport
