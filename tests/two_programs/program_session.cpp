@@ -295,7 +295,13 @@ bool ProgramSession::LogOn() {
     // The program's first window: a loaded sanitizer build takes long to start Qt, read
     // its skin and check for updates before it shows it.
     const unsigned long logon = m_display.WaitWindow(kLogonTitle, 120);
-    if (!logon) return false;
+    if (!logon) {
+        std::fprintf(stderr,
+                     "%d: no logon window on %s in 120 s; the program %s; %zu windows shown\n",
+                     m_account.id, m_display.Name().c_str(),
+                     m_child.Running() ? "runs" : "has ended", m_display.VisibleWindows().size());
+        return false;
+    }
     const std::string account = std::to_string(m_account.id);
     if (!TypeInto(logon, kAccountField, kAccountInside, account, TextWidth(account, kEditPixels)) ||
         !TypeInto(logon, kPasswordField, kPasswordInside, m_account.password)) {

@@ -574,13 +574,25 @@ Scene MinimiseAndRestore() {
             [zone](Stage& s) {
                 *zone = s.actor.PaneZone();
                 const QRect at = s.actor.RoomWindow();
-                s.actor.display().Click(at.right() - kMinimiseFromRight, at.y() + 22);
-                if (!WaitFor([&] { return s.actor.RoomWindow().isEmpty(); }, seconds(15)))
+                if (at.isEmpty()) {
+                    ADD_FAILURE() << "no room window to minimise";
                     return false;
+                }
+                s.actor.display().Click(at.right() - kMinimiseFromRight, at.y() + 22);
+                if (!WaitFor([&] { return s.actor.RoomWindow().isEmpty(); }, seconds(15))) {
+                    s.actor.Shot("not-minimised");
+                    ADD_FAILURE() << "the room stayed after its minimise button was clicked";
+                    return false;
+                }
                 s.actor.Shot("minimised");
                 // What a task bar does: the window manager activates the window.
                 s.actor.display().Activate(s.actor.RoomWindowId());
-                return WaitFor([&] { return !s.actor.RoomWindow().isEmpty(); }, seconds(15));
+                if (!WaitFor([&] { return !s.actor.RoomWindow().isEmpty(); }, seconds(15))) {
+                    s.actor.Shot("not-restored");
+                    ADD_FAILURE() << "the room did not come back when activated";
+                    return false;
+                }
+                return true;
             },
             {},
             [zone](Stage& s) {
