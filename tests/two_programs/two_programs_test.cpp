@@ -433,6 +433,11 @@ Scene Seal() {
             },
             {"seal 1 on user {other} for 10 minutes"},
             [before, dialog](Stage& s) {
+                const std::string told =
+                    Fill("seal 1 on user {other} by user {actor} for 10 minutes", s);
+                for (ProgramSession* p : {&s.actor, &s.other})
+                    EXPECT_TRUE(WaitFor([&] { return !p->LogLines(told).empty(); }, seconds(20)))
+                        << p->id() << " did not take the seal as \"" << told << "\"";
                 EXPECT_TRUE(WaitFor(
                     [&] {
                         return NewHint(s.actor, before->actorHints) &&
