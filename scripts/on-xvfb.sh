@@ -4,6 +4,8 @@
 #   scripts/on-xvfb.sh <test program> [arguments...]
 # Ends with 77 (CTest's "skipped") when Xvfb or xdotool is missing. Listing the tests
 # (--gtest_list_tests) needs no display and runs the program directly.
+# MIVORA_XVFB_SCREEN (WIDTHxHEIGHTxDEPTH, 1280x1024x24 by default) sets the screen, to
+# run the tests on another display size.
 set -u
 for arg in "$@"; do
   [ "$arg" = --gtest_list_tests ] && exec "$@"
@@ -28,7 +30,10 @@ trap finish EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/displayfd" 2> "$work/xvfb.log" &
+# -noreset: a server whose last client left resets, and refuses whoever connects
+# meanwhile; a test that only runs short tools (xdotool) against it would see its
+# display vanish now and then.
+Xvfb -displayfd 3 -screen 0 "${MIVORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3> "$work/displayfd" 2> "$work/xvfb.log" &
 xvfb=$!
 number=""
 read -r -t 60 number < "$work/displayfd" || true

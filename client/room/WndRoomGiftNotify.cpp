@@ -232,6 +232,9 @@ void CWndRoom::OnSealNotify(const char* payload) {
     if (!p.Valid()) return;
     const int markerId = p.I32(0), markedId = p.I32(8);
     const int sealId = p.U16(12), minutes = p.U16(14);
+    // The minutes are the server's; the seal window only shows the catalog's.
+    __log_print__("tag_room: seal %d on user %d by user %d for %d minutes\n", sealId, markedId,
+                  markerId, minutes);
     // The seal's picture is the program's own; the line is written as a hint.
     if (m_pPrivTextOut)
         m_pPrivTextOut->WriteBlock(

@@ -75,14 +75,14 @@ TEST_F(RealDisplayLogon, TypesTheLogonAndClicksARow) {
         for (const auto& [edit, text] :
              {std::pair{L"accountedit", "10001"}, {L"pwdedit", "111111"}}) {
             CControlUI* control = pm.FindControl(edit);
-            rd::ClickControl(logon->GetHWND(), control);
+            ASSERT_EQ(rd::ClickControl(logon->GetHWND(), control), 0) << text;
             ASSERT_TRUE(Pump([&] { return control->IsFocused(); })) << text;
             rd::TypeText(text, 30);
         }
         Pump([&] { return pm.FindControl(L"pwdedit")->GetText() == L"111111"; }, 3000);
         account = QString::fromWCharArray(pm.FindControl(L"accountedit")->GetText().GetData())
                       .toStdString();
-        rd::ClickControl(logon->GetHWND(), pm.FindControl(L"login"));
+        ASSERT_EQ(rd::ClickControl(logon->GetHWND(), pm.FindControl(L"login")), 0);
         ASSERT_TRUE(Pump([&] { return servers.logon().ReceivedCount() >= 114; }, 10000));
         answers::LogonOk ok;
         ok.userId = 10001;
@@ -117,7 +117,7 @@ TEST_F(RealDisplayLogon, TypesTheLogonAndClicksARow) {
     ASSERT_TRUE(Pump([&] {
         return rd::OnScreen(lobby->GetHWND()) && !IsRectEmpty(&node->data().row->GetPos());
     }));
-    rd::ClickControl(lobby->GetHWND(), node->data().row);
+    ASSERT_EQ(rd::ClickControl(lobby->GetHWND(), node->data().row), 0);
     EXPECT_TRUE(Pump(
         [&] {
             for (const auto& q : http.requests())

@@ -98,7 +98,7 @@ protected:
     void Click(CControlUI* c, int button = 1) {
         InvalidateRect(lobby->GetHWND(), nullptr, FALSE);
         Settle();
-        rd::ClickControl(lobby->GetHWND(), c, button);
+        ASSERT_EQ(rd::ClickControl(lobby->GetHWND(), c, button), 0);
     }
 
     std::unique_ptr<HttpTestServer> http;

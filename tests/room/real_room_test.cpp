@@ -62,7 +62,7 @@ protected:
         ASSERT_NE(c, nullptr);
         InvalidateRect(room->GetHWND(), nullptr, FALSE);
         Settle();
-        rd::ClickControl(room->GetHWND(), c, button);
+        ASSERT_EQ(rd::ClickControl(room->GetHWND(), c, button), 0);
     }
 };
 
@@ -73,7 +73,9 @@ protected:
 TEST_F(RealRoom, PanesFollowTheWindowAcrossTheWindowManagersMinimiseAndMaximise) {
     rd::WindowManager wm;
     std::string why;
-    if (!wm.Start(&why)) GTEST_SKIP() << why;
+    if (!rd::WindowManager::Installed())
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(wm.Start(&why)) << why;
     Open();
     const HWND hwnd = room->GetHWND();
     // The room opens maximised; restored, it is made the smallest it can be.
@@ -371,7 +373,7 @@ TEST_F(RealRoom, ComposersSendWhatIsTypedAfterAClickIntoTheRoom) {
             ASSERT_NE(send, nullptr);
             InvalidateRect(w->GetHWND(), nullptr, FALSE);
             Settle();
-            rd::ClickControl(w->GetHWND(), input);
+            ASSERT_EQ(rd::ClickControl(w->GetHWND(), input), 0);
             QWidget* top = winplat::WidgetOf(w->GetHWND());
             ASSERT_TRUE(Pump(
                 [&] {
@@ -382,7 +384,7 @@ TEST_F(RealRoom, ComposersSendWhatIsTypedAfterAClickIntoTheRoom) {
                 << "the click did not give the composer the keyboard";
             rd::TypeText(" all");
             Settle();
-            rd::ClickControl(w->GetHWND(), send);
+            ASSERT_EQ(rd::ClickControl(w->GetHWND(), send), 0);
             std::vector<SentFrame> chats;
             ASSERT_TRUE(Pump(
                 [&] {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/CtrlListFriend.h"
+#include "LogCapture.h"
 #include "controls/LuckyMsgBox.h"
 #include "lobby/WndLobby.h"
 #include "notify_fixture.h"
@@ -265,7 +266,10 @@ TEST_F(GiftsTest, SealsAndErasersMarkTheRows) {
                     return std::wstring(seal->GetBkImage());
         return std::wstring(L"?");
     };
+    testsupport::LogCapture log;
     Play({answers::SealAnswer(kAlice, kRoom, kBob, 3, 30)});
+    EXPECT_NE(log.Text().find("seal 3 on user 502 by user 501 for 30 minutes"), std::string::npos)
+        << log.Text();
     EXPECT_TRUE(Has(Text(L"privtextout"), L"用户 502 被 用户 501 鉴定为 "));
     EXPECT_TRUE(Has(Text(L"privtextout"), L", 时长 30 分钟"));
     EXPECT_TRUE(Has(Html(L"privtextout"), L"3_a.png"));

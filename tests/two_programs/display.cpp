@@ -36,10 +36,15 @@ std::string Search(const std::string& display, const std::string& titlePattern) 
 std::unique_ptr<Display> Display::StartVirtual(const std::string& log) {
     auto display = std::make_unique<Display>(std::string());
     display->m_server = std::make_unique<Child>();
+    // The size of the test's own display (scripts/on-xvfb.sh).
+    const char* screen = std::getenv("MIVORA_XVFB_SCREEN");
     // -displayfd 1: the number it chose, on its standard output once it listens.
+    // -noreset: between the short tools that drive it (xdotool, the grabber) the display
+    // may have no client at all, and a server that resets then refuses the next one.
     if (!display->m_server->Start(
-            {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
-            log))
+            {"Xvfb", "-displayfd", "1", "-screen", "0", screen && *screen ? screen : "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"},
+            {}, log))
         return display;
     std::string number;
     WaitFor(

@@ -28,7 +28,7 @@ const char kLobbyTitle[] = "^Mivora大厅窗口$";
 const QPoint kAccountField(149, 119), kPasswordField(149, 151), kLogonButton(118, 212);
 const QRect kAccountInside(70, 108, 158, 22), kPasswordInside(70, 140, 158, 22);
 constexpr int kCloseFromRight = 21, kCloseFromTop = 19;
-constexpr int kChatLeft = 220, kChatTop = 342, kChatRightMargin = 184, kChatBottomMargin = 190;
+constexpr int kChatLeft = 220, kChatRightMargin = 184, kChatBottomMargin = 190;
 // The hint pane below the chat pane.
 constexpr int kHintsTopFromBottom = 186, kHintsHeight = 104;
 constexpr int kInputX = 600, kInputFromBottom = 37;
@@ -317,7 +317,13 @@ bool ProgramSession::LogOn() {
     // The program's first window: a loaded sanitizer build takes long to start Qt, read
     // its skin and check for updates before it shows it.
     const unsigned long logon = m_display.WaitWindow(kLogonTitle, 120);
-    if (!logon) return false;
+    if (!logon) {
+        std::fprintf(stderr,
+                     "%d: no logon window on %s in 120 s; the program %s; %zu windows shown\n",
+                     m_account.id, m_display.Name().c_str(),
+                     m_child.Running() ? "runs" : "has ended", m_display.VisibleWindows().size());
+        return false;
+    }
     const std::string account = std::to_string(m_account.id);
     if (!TypeInto(logon, kAccountField, kAccountInside, account, TextWidth(account, kEditPixels)) ||
         !TypeInto(logon, kPasswordField, kPasswordInside, m_account.password)) {
@@ -367,13 +373,18 @@ std::string ProgramSession::RoomTitle() const {
     return m_roomWindow ? m_display.Title(m_roomWindow) : std::string();
 }
 
+std::optional<RoomLayout> ProgramSession::Layout() const {
+    return RoomLayoutFromLog(ReadFile((m_folder / "mivora.log").string()));
+}
+
 int ProgramSession::ChatInk() {
     const QRect at = RoomWindow();
-    if (at.isEmpty()) return -1;
+    const std::optional<RoomLayout> layout = Layout();
+    if (at.isEmpty() || !layout) return -1;
     const QImage shot = m_display.Grab((m_folder / "chat.png").string());
-    return InkIn(shot, QRect(at.x() + kChatLeft, at.y() + kChatTop,
+    return InkIn(shot, QRect(at.x() + kChatLeft, at.y() + layout->chatTop,
                              at.width() - kChatLeft - kChatRightMargin,
-                             at.height() - kChatTop - kChatBottomMargin));
+                             at.height() - layout->chatTop - kChatBottomMargin));
 }
 
 QImage ProgramSession::HintPane() {
@@ -415,6 +426,7 @@ int ProgramSession::Close() {
         if (room.isEmpty()) break;
         m_display.Click(room.right() - kCloseFromRight, room.y() + kCloseFromTop);
         if (WaitFor([&] { return RoomWindow().isEmpty(); }, seconds(15))) break;
+        NoteMissedClose("room", room);
     }
     if (!RoomWindow().isEmpty()) return -1;
     // Once its last window is gone the program only has to end, which a loaded sanitizer
@@ -428,8 +440,16 @@ int ProgramSession::Close() {
         m_display.Click(at.right() - kCloseFromRight, at.y() + kCloseFromTop);
         if (m_display.WaitGone(kLobbyTitle, 15)) return m_child.Wait(kEnding);
         if (!m_child.Running()) return m_child.Wait(seconds(0));
+        NoteMissedClose("lobby", at);
     }
     return -1;
+}
+
+void ProgramSession::NoteMissedClose(const char* window, const QRect& at) {
+    Shot(std::string(window) + "-still-open");
+    std::fprintf(stderr, "%d: its %s stayed after a click at (%d, %d); X has it at %dx%d+%d+%d\n",
+                 m_account.id, window, at.right() - kCloseFromRight, at.y() + kCloseFromTop,
+                 at.width(), at.height(), at.x(), at.y());
 }
 
 std::string ProgramSession::LogLines(const std::string& text) const {

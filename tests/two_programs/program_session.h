@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "display.h"
 #include "processes.h"
+#include "room_layout.h"
 
 namespace twoprograms {
 
@@ -140,6 +142,9 @@ public:
     QImage HintPane();
 
     QRect RoomWindow() const;
+    // The room's places that follow its size, as it last laid them out; none before it
+    // did.
+    std::optional<RoomLayout> Layout() const;
 
 private:
     // Clicks `click` in `window`, waits until the window has the keyboard and the
@@ -151,6 +156,8 @@ private:
     // Types `text` where the keyboard is; false when a character did not show (by
     // `columns`, the dark columns of the field now).
     bool TypeEachTakenIn(const std::string& text, const std::function<int()>& columns);
+    // Says where a close button was clicked that closed nothing, with a picture.
+    void NoteMissedClose(const char* window, const QRect& at);
 
     Account m_account;
     Display& m_display;

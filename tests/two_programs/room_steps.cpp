@@ -21,9 +21,6 @@ constexpr int kMemberX = 63, kFirstMemberY = 157, kMemberRowHeight = 42;
 const QRect kAliasInRow(44, -16, 60, 16);
 // The first gift of the gift panel, from the window's right edge.
 constexpr int kFirstGiftFromRight = 159, kFirstGiftY = 304;
-// The three public video panes.
-const QRect kPanes[] = {QRect(222, 110, 287, 170), QRect(515, 110, 287, 170),
-                        QRect(808, 110, 287, 170)};
 // Coins and beans in the header, from the window's right edge.
 constexpr int kBalancesFromRight = 470, kBalancesWidth = 160, kBalancesTop = 8,
               kBalancesHeight = 26;
@@ -42,8 +39,6 @@ constexpr int kLoudspeakerFromRight = 180, kLoudspeakerTop = 100, kLoudspeakerWi
 const QRect kMemberRows(2, 136, 204, 84);
 // The part of the title row the gift strip runs through, short of the balances.
 constexpr int kStripLeft = 200, kStripRightMargin = 490, kStripTop = 5, kStripHeight = 39;
-// The three public panes together.
-const QRect kPaneZone(222, 110, 873, 170);
 
 uint32_t Le(const std::string& b, size_t at, int bytes) {
     uint32_t v = 0;
@@ -196,17 +191,19 @@ QImage ProgramSession::GiftStrip() {
 
 QImage ProgramSession::PaneZone() {
     const QRect at = RoomWindow();
-    if (at.isEmpty()) return QImage();
+    const std::optional<RoomLayout> layout = Layout();
+    if (at.isEmpty() || !layout) return QImage();
     return m_display.Grab((m_folder / "zone.png").string())
-        .copy(kPaneZone.translated(at.topLeft()));
+        .copy(layout->PaneZone().translated(at.topLeft()));
 }
 
 int ProgramSession::BestPaneMatch(const std::string& artifact) {
     const QRect at = RoomWindow();
-    if (at.isEmpty()) return 0;
+    const std::optional<RoomLayout> layout = Layout();
+    if (at.isEmpty() || !layout) return 0;
     const QImage shot = m_display.Grab((m_folder / "panes.png").string());
     int best = 0;
-    for (const QRect& pane : kPanes)
+    for (const QRect& pane : layout->pictures)
         best = std::max(best, roomtest::PatternMatch(shot, pane.translated(at.topLeft())));
     if (!artifact.empty()) Shot(artifact);
     return best;

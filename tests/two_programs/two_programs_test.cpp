@@ -214,7 +214,7 @@ Scene Say(Who actor, const char* text) {
     return {"say",
             actor,
             [text](Stage& s) { return s.actor.Say(text, s.other); },
-            {"chat of kind 0 from user {actor}"},
+            {"chat of kind 0 from user {actor} to 1 member(s): \"" + std::string(text) + "\""},
             nullptr};
 }
 
@@ -316,7 +316,7 @@ Scene Loudspeaker() {
                 s.actor.Shot("loudspeaker-window");
                 return s.actor.FillAndClick(*dialog, kSenderField, "loudspeaker line", kSenderSend);
             },
-            {"loudspeaker line of user {actor} sent to every room"},
+            {"loudspeaker line of user {actor} sent to every room: \"loudspeaker line\""},
             [before, dialog](Stage& s) {
                 EXPECT_EQ(s.world.Coins(s.actor.id()), before->coins - 10000)
                     << "the loudspeaker is not charged as its window says (10000)";
@@ -353,7 +353,7 @@ Scene Announcement() {
             s.actor.Shot("announcement-window");
             return s.actor.FillAndClick(*dialog, kSenderField, "announcement line", kSenderSend);
         },
-        {"chat of kind 1 from user {actor}"},
+        {"chat of kind 1 from user {actor} to 2 member(s): \"announcement line\""},
         [before, dialog](Stage& s) {
             EXPECT_TRUE(WaitFor(
                 [&] { return NewHint(s.actor, before->first) && NewHint(s.other, before->second); },
@@ -364,8 +364,9 @@ Scene Announcement() {
         }};
 }
 
-// The owner renames the room in Chinese: the hall page lists the new name, the owner
-// is told it is done; the settings window is closed with its own button.
+// The owner renames the room in Chinese: the hall page lists the new name, both room
+// windows take it as their title, the owner is told it is done; the settings window is
+// closed with its own button.
 Scene Rename() {
     auto hints = std::make_shared<QImage>();
     auto dialog = std::make_shared<unsigned long>(0);
@@ -383,6 +384,12 @@ Scene Rename() {
             [hints, dialog](Stage& s) {
                 EXPECT_NE(s.world.Page("hall.php").find("欢乐一号"), std::string::npos)
                     << "the hall page does not list the new name";
+                for (ProgramSession* p : {&s.actor, &s.other}) {
+                    std::string title;
+                    EXPECT_TRUE(WaitFor(
+                        [&] { return (title = p->RoomTitle()) == "[房间:欢乐一号]"; }, seconds(20)))
+                        << p->id() << "'s room window is titled \"" << title << "\"";
+                }
                 EXPECT_TRUE(WaitFor([&] { return NewHint(s.actor, *hints); }, seconds(20)))
                     << s.actor.id() << " is not told the change is done";
                 EXPECT_TRUE(CloseWithItsButton(s.actor, *dialog, kRoomSettingsClose))
@@ -391,8 +398,9 @@ Scene Rename() {
 }
 
 // A seal from the actor on the other: its window shows the catalog's minutes for seal
-// 1 (10), the world stamps it, both hint panes tell of it and both member lists show
-// it on the other's row.
+// 1 (10), the world stamps it for those minutes (the window's figure alone cannot tell
+// 10 from 30), both hint panes tell of it and both member lists show it on the other's
+// row.
 Scene Seal() {
     struct Before {
         QImage actorHints, otherHints, actorRows, otherRows;
@@ -423,8 +431,13 @@ Scene Seal() {
                 s.actor.display().Click(seal.x(), seal.y());
                 return true;
             },
-            {"seal 1 on user {other}"},
+            {"seal 1 on user {other} for 10 minutes"},
             [before, dialog](Stage& s) {
+                const std::string told =
+                    Fill("seal 1 on user {other} by user {actor} for 10 minutes", s);
+                for (ProgramSession* p : {&s.actor, &s.other})
+                    EXPECT_TRUE(WaitFor([&] { return !p->LogLines(told).empty(); }, seconds(20)))
+                        << p->id() << " did not take the seal as \"" << told << "\"";
                 EXPECT_TRUE(WaitFor(
                     [&] {
                         return NewHint(s.actor, before->actorHints) &&
@@ -493,7 +506,7 @@ Scene WordGift(std::shared_ptr<NoticeWidths> plain) {
                     return false;
                 return CloseWithItsButton(s.actor, dialog, kSmallWindowClose);
             },
-            {"from {actor} to {other} for"},
+            {"from {actor} to {other} for 10 coins with words \"生日快乐\""},
             [before, plain](Stage& s) {
                 const std::vector<StripRun> runs =
                     WatchStrips({{&s.actor, before->first}, {&s.other, before->second}});
@@ -566,13 +579,25 @@ Scene MinimiseAndRestore() {
             [zone](Stage& s) {
                 *zone = s.actor.PaneZone();
                 const QRect at = s.actor.RoomWindow();
-                s.actor.display().Click(at.right() - kMinimiseFromRight, at.y() + 22);
-                if (!WaitFor([&] { return s.actor.RoomWindow().isEmpty(); }, seconds(15)))
+                if (at.isEmpty()) {
+                    ADD_FAILURE() << "no room window to minimise";
                     return false;
+                }
+                s.actor.display().Click(at.right() - kMinimiseFromRight, at.y() + 22);
+                if (!WaitFor([&] { return s.actor.RoomWindow().isEmpty(); }, seconds(15))) {
+                    s.actor.Shot("not-minimised");
+                    ADD_FAILURE() << "the room stayed after its minimise button was clicked";
+                    return false;
+                }
                 s.actor.Shot("minimised");
                 // What a task bar does: the window manager activates the window.
                 s.actor.display().Activate(s.actor.RoomWindowId());
-                return WaitFor([&] { return !s.actor.RoomWindow().isEmpty(); }, seconds(15));
+                if (!WaitFor([&] { return !s.actor.RoomWindow().isEmpty(); }, seconds(15))) {
+                    s.actor.Shot("not-restored");
+                    ADD_FAILURE() << "the room did not come back when activated";
+                    return false;
+                }
+                return true;
             },
             {},
             [zone](Stage& s) {

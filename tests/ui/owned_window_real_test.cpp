@@ -35,7 +35,11 @@ TEST_P(RealDisplayOwnedWindows, StayAboveTheirOwnerAndKeepOutOfTheTaskBar) {
     if (!rd::Wanted()) GTEST_SKIP() << "set MIVORA_REAL_DISPLAY=1 under an X server";
     rd::WindowManager wm;
     std::string why;
-    if (GetParam().windowManager && !wm.Start(&why)) GTEST_SKIP() << why;
+    if (GetParam().windowManager) {
+        if (!rd::WindowManager::Installed())
+            GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(wm.Start(&why)) << why;
+    }
 
     CTestWnd owner(kLayout), owned(kOwnedLayout), other(kLayout);
     ASSERT_TRUE(other.Create(nullptr, L"other", WS_POPUP, 0, 0, 0, 0, 0));

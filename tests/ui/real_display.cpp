@@ -10,10 +10,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -84,12 +86,28 @@ int ClickControl(HWND hwnd, DuiLib::CControlUI* control, int button) {
     // Nor may the controls be laid out yet for a size the window just took (a maximise
     // at start-up), and the point would be a place of the old layout.
     // A control added a moment ago has no place at all until the next paint.
-    winplat::PumpMessagesUntil(
+    // A point guessed from a place that never came would click whatever lies there
+    // and the test would fail later, somewhere else: no click, and say why.
+    if (!control) {
+        std::fprintf(stderr, "ClickControl: no control to click\n");
+        return kNotClicked;
+    }
+    const bool ready = winplat::PumpMessagesUntil(
         [&] {
             return !IsRectEmpty(&control->GetPos()) && PlaceAgreed(hwnd) &&
                    LaidOutForItsSize(hwnd, control);
         },
-        5000);
+        kLoadedSettleMs);
+    if (!ready) {
+        std::fprintf(stderr,
+                     "ClickControl: not clicked after %d ms: the control %s, the window %s "
+                     "where the program believes it is, the layout %s for the window's size\n",
+                     kLoadedSettleMs,
+                     IsRectEmpty(&control->GetPos()) ? "has no place" : "is placed",
+                     PlaceAgreed(hwnd) ? "is" : "is not",
+                     LaidOutForItsSize(hwnd, control) ? "is" : "is not");
+        return kNotClicked;
+    }
     const QRect r = ScreenRectOf(hwnd, control);
     return ClickScreen(POINT{r.center().x(), r.center().y()}, button);
 }
@@ -282,42 +300,75 @@ WindowManager::~WindowManager() {
     waitpid(pid_, nullptr, 0);
 }
 
+bool WindowManager::Installed() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = dirs.substr(at, end - at);
+        if (!dir.empty() && access((dir + "/openbox").c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 bool WindowManager::Start(std::string* why) {
-    char program[] = "openbox";
-    char noSession[] = "--sm-disable";
-    char* argv[] = {program, noSession, nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+    if (!Installed()) {
         if (why) *why = "openbox is not installed (scripts/install-deps.sh installs it)";
         return false;
     }
-    pid_ = pid;
-    // openbox names its check window on the root early and reads its settings and theme
-    // after: it manages windows once a window of ours mapped now shows in its list.
     xcb_connection_t* c = Connection();
     if (!c) {
         if (why) *why = "no X connection";
         return false;
     }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t probe = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 8, 8, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    const bool up = winplat::PumpMessagesUntil(
-        [&] {
-            const std::vector<unsigned> check =
-                WindowList(RootWindow(), "_NET_SUPPORTING_WM_CHECK");
-            if (check.empty() || check[0] == 0) return false;
-            xcb_map_window(c, probe);
-            xcb_flush(c);
-            const std::vector<unsigned> clients = WindowList(RootWindow(), "_NET_CLIENT_LIST");
-            return std::find(clients.begin(), clients.end(), probe) != clients.end();
-        },
-        30000);
-    xcb_destroy_window(c, probe);
-    xcb_flush(c);
-    if (!up && why) *why = "openbox did not take over the screen";
-    return up;
+    // An openbox that ends at once (it has on a loaded machine, saying nothing) is
+    // started again, a few times, before the display is taken for one it cannot manage.
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        char program[] = "openbox";
+        char noSession[] = "--sm-disable";
+        char* argv[] = {program, noSession, nullptr};
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+            if (why) *why = "openbox could not be started";
+            return false;
+        }
+        pid_ = pid;
+        bool ended = false;
+        // openbox names its check window on the root early and reads its settings and
+        // theme after: it manages windows once a window of ours mapped now shows in its
+        // list.
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 8, 8, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const bool up = winplat::PumpMessagesUntil(
+            [&] {
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                    ended = true;
+                    return true;
+                }
+                const std::vector<unsigned> check =
+                    WindowList(RootWindow(), "_NET_SUPPORTING_WM_CHECK");
+                if (check.empty() || check[0] == 0) return false;
+                xcb_map_window(c, probe);
+                xcb_flush(c);
+                const std::vector<unsigned> clients = WindowList(RootWindow(), "_NET_CLIENT_LIST");
+                return std::find(clients.begin(), clients.end(), probe) != clients.end();
+            },
+            30000);
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
+        if (up && !ended) return true;
+        if (ended) pid_ = -1;
+        if (why)
+            *why = "openbox did not take over the screen (try " + std::to_string(attempt) + " of " +
+                   std::to_string(kTries) + (ended ? ": it ended)" : ")");
+        if (!ended) return false;  // still running but not managing: another try would clash
+    }
+    return false;
 }
 
 RecordingWindowManager::~RecordingWindowManager() {

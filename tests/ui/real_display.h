@@ -26,7 +26,10 @@ int RunTool(std::vector<std::string> args);
 // Moves the X pointer to a screen point and clicks button 1 (left) or 3 (right); the
 // tool's exit status.
 int ClickScreen(POINT pt, int button = 1);
-// Clicks the middle of a control of a window; the tool's exit status.
+// Clicks the middle of a control of a window once the control has its place on the
+// screen; the tool's exit status, or kNotClicked (the reason on standard error) when
+// no place came within kLoadedSettleMs.
+constexpr int kNotClicked = -2;
 int ClickControl(HWND hwnd, DuiLib::CControlUI* control, int button = 1);
 // Types text on the X keyboard where the focus is, `delayMs` between keys; the tool's
 // exit status.
@@ -77,6 +80,9 @@ public:
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
+    // Whether openbox is on the PATH: a test may skip without it, but once it is
+    // there, one that does not take the display is a failure.
+    static bool Installed();
     // Starts it and waits until it manages the screen (it names itself on the root);
     // false with `why` set when it is missing or did not come up.
     bool Start(std::string* why);

@@ -32,7 +32,11 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     // What the X server shows, read back from it.
     rd::GrabScreen(MIVORA_ARTIFACT_DIR, "msgbox-xvfb");
-    rd::ClickControl(g_box->GetHWND(), ok);
+    if (rd::ClickControl(g_box->GetHWND(), ok) != 0) {
+        ADD_FAILURE() << "\"确定\" was not clicked";
+        // Ends the modal loop the click would have ended.
+        PostMessageW(g_box->GetHWND(), WM_CLOSE, 0, 0);
+    }
 }
 
 TEST(RealDisplay, MessageBoxAnswersARealClick) {

@@ -118,7 +118,9 @@ TEST_F(WindowStateTest, RealDisplayWindowManagerActionsReachTheRecord) {
     if (!rd::Wanted()) GTEST_SKIP() << "set MIVORA_REAL_DISPLAY=1 under an X server";
     rd::WindowManager wm;
     std::string why;
-    if (!wm.Start(&why)) GTEST_SKIP() << why;
+    if (!rd::WindowManager::Installed())
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(wm.Start(&why)) << why;
     SizeProbe wnd;
     ASSERT_TRUE(wnd.Create(nullptr, L"state", WS_POPUP, 0, 0, 0, 0, 0));
     SetWindowPos(wnd.GetHWND(), nullptr, 50, 60, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -117,6 +117,7 @@ std::string LocalWorld::OnTradeGift(const Request& r) {
     std::string outcome = "gift " + std::to_string(giftId) + " x" + std::to_string(count) +
                           " from " + std::to_string(giverId) + " to " + std::to_string(receiverId) +
                           " for " + std::to_string(total) + " coins";
+    if (!g.third.empty()) outcome += " with words " + LogText(g.third);
     if (giftId == kLuckyGift) {
         // One draw per gift: mostly nothing, now and then ten, fifty or five hundred times.
         std::vector<int16_t> wins;
@@ -203,7 +204,8 @@ std::string LocalWorld::OnSendSeal(const Request& r) {
                           " refused: unknown seal, no target or not enough money");
     SendToRoom(roomId, answers::SealAnswer(userId, roomId, targetId, sealId, seal->second.minutes));
     SendWealth(roomId, userId);
-    return "seal " + std::to_string(sealId) + " on user " + std::to_string(targetId);
+    return "seal " + std::to_string(sealId) + " on user " + std::to_string(targetId) + " for " +
+           std::to_string(seal->second.minutes) + " minutes";
 }
 
 bool LocalWorld::Loudspeaker(int userId, uint8_t kind, const std::string& text) {

@@ -297,7 +297,8 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
                           "loudspeaker of user " + std::to_string(member.userId) +
                               " refused: not enough money");
         SendWealth(member.roomId, member.userId);
-        return "loudspeaker line of user " + std::to_string(member.userId) + " sent to every room";
+        return "loudspeaker line of user " + std::to_string(member.userId) +
+               " sent to every room: " + LogText(line.text);
     }
     const std::vector<uint8_t> frame = answers::ChatLineAnswer(line);
     std::vector<int> to;
@@ -313,7 +314,8 @@ std::string LocalWorld::OnRoomChat(const Request& r) {
     }
     for (int c : to) Send(c, frame);
     return "chat of kind " + std::to_string(line.kind) + " from user " +
-           std::to_string(member.userId) + " to " + std::to_string(to.size()) + " member(s)";
+           std::to_string(member.userId) + " to " + std::to_string(to.size()) +
+           " member(s): " + LogText(line.text);
 }
 
 }  // namespace testsupport

@@ -84,6 +84,24 @@ inline std::string FitField(const std::string& wire, size_t width) {
     return out;
 }
 
+// A member's text as the world's log shows it: UTF-8 in quotes, its markup (a chat
+// line's font) left out, cut to a few dozen characters, controls (a line break would
+// forge a log line) written as '?'.
+inline std::string LogText(const std::string& wire) {
+    constexpr size_t kMostCharacters = 60;
+    std::wstring text;
+    bool inTag = false;
+    for (wchar_t c : FromWire(wire)) {
+        if (c == L'<') inTag = true;
+        if (!inTag) text += c;
+        if (c == L'>') inTag = false;
+    }
+    if (text.size() > kMostCharacters) text.resize(kMostCharacters);
+    for (wchar_t& c : text)
+        if (c < 0x20 || c == 0x7F) c = L'?';
+    return "\"" + PageText(text) + "\"";
+}
+
 // The line with every "pwd=" value written as "***": page addresses carry passwords.
 std::string HidePasswords(std::string line);
 

@@ -396,12 +396,16 @@ void HostWidget::ShowRecordState(int showCommand, const QRect& rect) {
     if (showCommand == SW_MINIMIZE) {
         showMinimized();
     } else {
-        if (isMinimized()) showNormal();
-        const Qt::WindowStates s = windowState() & ~Qt::WindowMinimized;
-        if (showCommand == SW_MAXIMIZE && !(s & Qt::WindowMaximized))
-            setWindowState(s | Qt::WindowMaximized);
-        else if (showCommand == SW_RESTORE && (s & Qt::WindowMaximized))
-            setWindowState(s & ~Qt::WindowMaximized);
+        // Out of minimised straight into the state asked for, in one change: a step
+        // through the normal state first has a window manager restore a maximised
+        // window's size and maximise it again, and its late reports of those steps
+        // would take the record back to the restored size while the window stays
+        // maximised on the screen.
+        Qt::WindowStates s = windowState() & ~Qt::WindowMinimized;
+        if (showCommand == SW_MAXIMIZE) s |= Qt::WindowMaximized;
+        if (showCommand == SW_RESTORE) s &= ~Qt::WindowMaximized;
+        if (s != windowState()) setWindowState(s);
+        if (!isVisible()) show();
     }
     SetGeometryFromRecord(rect);
     applyingState_ = false;
