@@ -26,14 +26,7 @@ void RoomAdmin::Appoint(int userId, int kind) {
     if (refusal::Denied(m_room,
                         kind == 1 ? RoomAction::AppointManager : RoomAction::AppointTempManager))
         return;
-    tag_CMDUserPriority record;
-    std::memset(&record, 0, sizeof record);
-    record.roomId = m_room.RoomId();
-    record.userId = me->userId;
-    record.targetId = userId;
-    record.operation = 1;
-    record.kind = static_cast<uint8_t>(kind);
-    m_room.Requests().SetUserPriority(record);
+    SendPriority(me->userId, userId, 1, kind);
     m_room.Hint(L"任命管理员请求已发出，等待服务器响应");
 }
 
@@ -47,13 +40,18 @@ void RoomAdmin::Dismiss(int userId) {
         m_room.Hint(L"对方不是正管或临管,不能卸除管理员权限！");
         return;
     }
+    SendPriority(me->userId, userId, 2, level == ROOM_MGR_MANAGER ? 1 : 2);
+}
+
+// Operation 1 appoints, 2 dismisses; kind 1 a manager, 2 a temporary manager.
+void RoomAdmin::SendPriority(int myId, int targetId, int operation, int kind) {
     tag_CMDUserPriority record;
     std::memset(&record, 0, sizeof record);
     record.roomId = m_room.RoomId();
-    record.userId = me->userId;
-    record.targetId = userId;
-    record.operation = 2;
-    record.kind = level == ROOM_MGR_MANAGER ? 1 : 2;
+    record.userId = myId;
+    record.targetId = targetId;
+    record.operation = static_cast<uint8_t>(operation);
+    record.kind = static_cast<uint8_t>(kind);
     m_room.Requests().SetUserPriority(record);
 }
 

@@ -23,5 +23,7 @@ public:
     bool MayOpenSettings();
 
 private:
+    void SendPriority(int myId, int targetId, int operation, int kind);
+
     IRoomContext& m_room;
 };
