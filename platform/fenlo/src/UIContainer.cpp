@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "fenlo/UICommonControls.h"
@@ -432,7 +433,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CContainerUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"inset")
         SetInset(ParseRect(v));
     else if (name == L"mousechild")
@@ -705,7 +706,7 @@ void CTileLayoutUI::SetColumns(int n) {
     }
 }
 void CTileLayoutUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"itemsize")
         SetItemSize(ParseSize(v));
     else if (name == L"columns")
