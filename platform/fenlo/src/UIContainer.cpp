@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "fenlo/UICommonControls.h"
@@ -141,6 +142,59 @@ int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int
     return pos - start;
 }
 }  // namespace
+
+namespace {
+
+// A copy of exactly this class, or null: a copy as a base class would lose what a
+// derived class adds.
+template <typename T>
+CControlUI* CopyOf(const CControlUI& source) {
+    return typeid(source) == typeid(T) ? new T(static_cast<const T&>(source)) : nullptr;
+}
+
+}  // namespace
+
+CControlUI* CContainerUI::CopyTree(const CControlUI& source, ShellCopier copyShell) {
+    if (source.m_pManager) return nullptr;
+    CControlUI* copy = CopyOf<CControlUI>(source);
+    if (!copy) copy = CopyOf<CLabelUI>(source);
+    if (!copy) copy = CopyOf<CContainerUI>(source);
+    if (!copy) copy = CopyOf<CVerticalLayoutUI>(source);
+    if (!copy) copy = CopyOf<CHorizontalLayoutUI>(source);
+    if (!copy && copyShell) copy = copyShell(source);
+    if (!copy) return nullptr;
+    copy->m_pParent = nullptr;
+    auto* into = dynamic_cast<CContainerUI*>(copy);
+    if (into) {
+        // The copy shares the source's items and bars until it is given its own; it
+        // starts as a container the layout has just made.
+        into->m_items.clear();
+        into->m_pVerticalScrollBar = nullptr;
+        into->m_pHorizontalScrollBar = nullptr;
+        into->m_iChangedEnd = 0;
+        into->m_iItemsInPlace = 0;
+        into->m_bInViewKnown = false;
+    }
+    const auto* from = dynamic_cast<const CContainerUI*>(&source);
+    if (!from || !into) {
+        if (!from && !into) return copy;
+        delete copy;
+        return nullptr;
+    }
+    if (from->m_pVerticalScrollBar || from->m_pHorizontalScrollBar) {
+        delete copy;
+        return nullptr;
+    }
+    for (const CControlUI* item : from->m_items) {
+        CControlUI* child = CopyTree(*item, copyShell);
+        if (!child || !into->Add(child)) {
+            delete child;
+            delete copy;
+            return nullptr;
+        }
+    }
+    return copy;
+}
 
 CContainerUI::CContainerUI() = default;
 
