@@ -62,7 +62,8 @@ struct LineInView {
 template <typename FloatPos>
 int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int start, Axis axis,
                int childPadding, FloatPos floatPos, bool inViewOnly = false,
-               LineInView* inView = nullptr, size_t end = SIZE_MAX) {
+               LineInView* inView = nullptr, size_t end = SIZE_MAX,
+               bool inViewOnlyOnOverflow = false) {
     const SIZE avail{rc.right - rc.left, rc.bottom - rc.top};
     end = std::min(end, items.size());
     // Each item's size, asked once: the second pass places the items with it.
@@ -91,6 +92,9 @@ int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int
     }
     if (visible > 1) fixed += (visible - 1) * childPadding;
     if (inView) inView->adjustable = adjustable;
+    // Items of their own lengths that overflow show the hidden bar, and the line is laid
+    // out again at once with it: only the items in view need their inside now.
+    if (inViewOnlyOnOverflow && adjustable == 0 && fixed > axis.Along(avail)) inViewOnly = true;
     const int share = adjustable > 0 ? std::max(0, (axis.Along(avail) - fixed) / adjustable) : 0;
     const int leftover = axis.Along(avail) - fixed - share * adjustable;
     int remaining = adjustable;
@@ -626,12 +630,13 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
     // a row out of view takes its place alone and lays its inside out when it comes
     // into view (scrolling lays the list out again). Painting and pointing look at the
     // rows in view only.
-    const bool layOutInViewOnly =
-        m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() && GetInterface(L"List");
+    const bool isList = m_pVerticalScrollBar && GetInterface(L"List");
+    const bool layOutInViewOnly = isList && m_pVerticalScrollBar->IsVisible();
     auto layOut = [&](size_t first, int start, LineInView& inView, size_t end = SIZE_MAX) {
         return LayOutLine(
             m_items, first, rc, start, Axis{true}, m_iChildPadding,
-            [this](int i) { SetFloatPos(i); }, layOutInViewOnly, &inView, end);
+            [this](int i) { SetFloatPos(i); }, layOutInViewOnly, &inView, end,
+            isList && !layOutInViewOnly);
     };
     LineInView inView;
     int needed = 0;
