@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QObject>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -162,6 +164,27 @@ struct World {
     }
 };
 
+// Counts the paints of one window: an event's figure ends at the paint it caused.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(HWND hwnd) : m_widget(winplat::WidgetOf(hwnd)) {
+        if (m_widget) m_widget->installEventFilter(this);
+    }
+    ~PaintCounter() override {
+        if (m_widget) m_widget->removeEventFilter(this);
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget* m_widget;
+};
+
 // Median and spread of timed events, in milliseconds.
 struct Spread {
     double median = 0, p10 = 0, p90 = 0, mean = 0;
@@ -210,18 +233,26 @@ void BM_MemberEnterAndLeave(benchmark::State& state) {
         return;
     }
     CCtrlListFriend* list = world.room->GetUserList();
+    PaintCounter painter(world.room->GetHWND());
     // Timed one by one: on a shared machine the median says more than the mean.
     std::vector<double> enters, leaves, enterListed, leaveListed;
+    int latePaints = 0;
     auto event = [&](const Bytes& answer, const std::function<bool()>& shown,
                      std::vector<double>& times, std::vector<double>& listed) {
+        const int paintsBefore = painter.paints;
         const auto t0 = std::chrono::steady_clock::now();
         world.servers.room().Send(answer);
         if (!PumpUntil(shown)) return false;
         listed.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
-        // The paint the change asked for, now (Qt would post it to a later turn).
+        // The paint the change asked for, now (Qt would post it to a later turn). The
+        // figure ends at a paint: one that has not come yet is waited for, not left out.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        if (painter.paints == paintsBefore) {
+            ++latePaints;
+            if (!PumpUntil([&] { return painter.paints > paintsBefore; })) return false;
+        }
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
@@ -236,7 +267,7 @@ void BM_MemberEnterAndLeave(benchmark::State& state) {
             !event(
                 answers::UserExitAnswer(kRoom, id), [&] { return !list->HasUser(id); }, leaves,
                 leaveListed)) {
-            state.SkipWithError("the member did not enter or leave");
+            state.SkipWithError("the member did not enter or leave, or no paint showed it");
             break;
         }
         state.SetIterationTime((enters.back() + leaves.back()) / 1000.0);
@@ -246,6 +277,8 @@ void BM_MemberEnterAndLeave(benchmark::State& state) {
     state.counters["leave_median_ms"] = leave.median;
     state.counters["enter_in_list_median_ms"] = Spread(enterListed).median;
     state.counters["leave_in_list_median_ms"] = Spread(leaveListed).median;
+    // Events whose paint came only after more turns of the loop.
+    state.counters["late_paints"] = latePaints;
     std::printf(
         "Member event in a room of %d, answer sent to the lists painted (%zu each): enter "
         "median %.3f ms (p10 %.3f, p90 %.3f, mean %.3f), leave median %.3f ms (p10 %.3f, "

@@ -1,9 +1,11 @@
 #include "controls/CtrlListFriend.h"
 
 #include <cwchar>
+#include <typeinfo>
 
 #include "controls/DialogBuilderCallbackEx.h"
 #include "controls/KernelData.h"
+#include "controls/ListFriendItem.h"
 #include "controls/UserRowFill.h"
 #include "model/UserMVManager.h"
 #include "model/UserManager.h"
@@ -25,6 +27,15 @@ int SortIdOf(CUserObj* user) {
     return data->m_pUserMVManager->GetUserSortId(user);
 }
 
+// The row kinds of the room's layouts beside the library's own; a copy without items.
+CControlUI* CopyRowShell(const CControlUI& source) {
+    if (typeid(source) == typeid(CListFriendItem))
+        return new CListFriendItem(static_cast<const CListFriendItem&>(source));
+    if (typeid(source) == typeid(CListContainerElementUI))
+        return new CListContainerElementUI(static_cast<const CListContainerElementUI&>(source));
+    return nullptr;
+}
+
 bool MatchesFilter(const CUserObj& user, const CDuiString& filter) {
     if (filter.IsEmpty()) return true;
     if (std::wcsstr(userrow::AliasText(user).c_str(), filter.GetData())) return true;
@@ -41,14 +52,21 @@ void CCtrlListFriend::LoadItemTemplate(LPCTSTR layout) {
     if (m_bTemplateLoaded) return;
     m_bTemplateLoaded = 1;
     CDialogBuilderCallbackEx callback;
-    // Only the parsed layout is kept; the tree built on the way is not a row.
-    delete m_itemTemplate.Create(layout, nullptr, &callback, nullptr, nullptr);
+    // The tree built on the way is no row: it is the one rows are copied from.
+    m_rowPrototype.reset(m_itemTemplate.Create(layout, nullptr, &callback, nullptr, nullptr));
 }
 
 CControlUI* CCtrlListFriend::CreateRow(CUserObj* user) {
-    if (!m_itemTemplate.IsLoaded()) return nullptr;
-    CDialogBuilderCallbackEx callback;
-    CControlUI* row = m_itemTemplate.Create(&callback, nullptr, nullptr);
+    CControlUI* row = nullptr;
+    if (m_rowPrototype) {
+        row = CContainerUI::CopyTree(*m_rowPrototype, CopyRowShell);
+        // A layout with controls of other kinds is built row by row.
+        if (!row) m_rowPrototype.reset();
+    }
+    if (!row && m_itemTemplate.IsLoaded()) {
+        CDialogBuilderCallbackEx callback;
+        row = m_itemTemplate.Create(&callback, nullptr, nullptr);
+    }
     if (row) row->SetTag(reinterpret_cast<UINT_PTR>(user));
     return row;
 }

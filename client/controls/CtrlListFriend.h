@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "fenlo/UIlib.h"
@@ -86,6 +87,9 @@ private:
 
     DuiLib::CPaintManagerUI* m_pPaintManager = nullptr;
     DuiLib::CDialogBuilder m_itemTemplate;
+    // The row the layout built first, outside the list: rows are copies of it, which
+    // costs a fraction of building each from the layout. Null when it cannot be copied.
+    std::unique_ptr<DuiLib::CControlUI> m_rowPrototype;
     int m_nListType = USERLIST_ONE_ROW_PER_USER;
     int m_bSorted = 0;
     int m_bTemplateLoaded = 0;

@@ -350,16 +350,18 @@ void CWndRoom::UpdateUserListCounts() {
     const struct {
         CControlUI* tab;
         CCtrlListFriend* list;
-        const wchar_t* format;
+        const wchar_t* prefix;
     } captions[] = {
-        {m_pMgrUserSel, m_pRoomMgrList, L"管理/%d"},
-        {m_pAllUserSel, m_pRoomUserList, L"全部/%d"},
-        {m_pApcUserSel, m_pWaitMicList, L"麦序/%d"},
-        {m_pOnMicUserSel, m_pOnMicList, L"VIP麦/%d"},
+        {m_pMgrUserSel, m_pRoomMgrList, L"管理/"},
+        {m_pAllUserSel, m_pRoomUserList, L"全部/"},
+        {m_pApcUserSel, m_pWaitMicList, L"麦序/"},
+        {m_pOnMicUserSel, m_pOnMicList, L"VIP麦/"},
     };
+    // Run once for every member of a room being entered: the caption is put together
+    // directly, not through the general formatter.
     for (const auto& c : captions) {
         if (!c.tab) continue;
-        c.tab->SetText(winplat::FormatText(c.format, c.list ? c.list->GetCount() : 0).c_str());
+        c.tab->SetText((c.prefix + std::to_wstring(c.list ? c.list->GetCount() : 0)).c_str());
     }
 }
 

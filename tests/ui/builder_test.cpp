@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cwctype>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,6 +195,70 @@ TEST_F(BuilderTest, KeptLayoutIsClonedAndCanLoadIntoAContainer) {
     EXPECT_EQ(list.GetItemIndexByTag(7), 1);
     EXPECT_EQ(list.RemoveByTag(7), 1);
     EXPECT_EQ(list.GetCount(), 1);
+}
+
+// What a laid-out tree shows, control by control: class, name, text, place, colours.
+std::wstring Describe(CControlUI* c) {
+    const RECT r = c->GetPos();
+    std::wstring s =
+        std::wstring(c->GetClass()) + L" " + c->GetName().GetData() + L" \"" +
+        c->GetText().GetData() + L"\" " + std::to_wstring(r.left) + L"," + std::to_wstring(r.top) +
+        L"," + std::to_wstring(r.right) + L"," + std::to_wstring(r.bottom) + L" border " +
+        std::to_wstring(c->GetBorderColor()) + L"/" + std::to_wstring(c->GetBorderSize());
+    if (auto* label = static_cast<CLabelUI*>(c->GetInterface(L"Label")))
+        s += L" ink " + std::to_wstring(label->GetTextColor());
+    if (auto* box = static_cast<CContainerUI*>(c->GetInterface(L"Container"))) {
+        s += L" {";
+        for (int i = 0; i < box->GetCount(); ++i) s += Describe(box->GetItemAt(i)) + L"; ";
+        s += L"}";
+    }
+    return s;
+}
+
+// A copy of a built tree is the tree built again, with controls of its own: it
+// outlives its source. A tree with a class the copy does not know, or a scroll bar,
+// gives no copy.
+TEST_F(BuilderTest, ACopiedTreeIsTheTreeBuiltAgainWithControlsOfItsOwn) {
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> source(builder.Create(
+        L"<HorizontalLayout name=\"row\" inset=\"6,4,6,4\" childpadding=\"6\" height=\"44\">"
+        L" <Control name=\"photo\" width=\"36\" bordercolor=\"#FFDDE3EA\" bordersize=\"1\" />"
+        L" <VerticalLayout>"
+        L"  <Label name=\"nick\" text=\"n\" textcolor=\"#FFFF0000\" height=\"18\" />"
+        L"  <Control name=\"level\" width=\"16\" height=\"16\" padding=\"0,1,0,0\" />"
+        L" </VerticalLayout>"
+        L"</HorizontalLayout>"));
+    ASSERT_NE(source, nullptr);
+    std::unique_ptr<CControlUI> copy(CContainerUI::CopyTree(*source));
+    ASSERT_NE(copy, nullptr);
+    std::unique_ptr<CControlUI> built(builder.Create());
+    source.reset();
+    copy->SetPos(RECT{0, 0, 300, 44});
+    built->SetPos(RECT{0, 0, 300, 44});
+    EXPECT_EQ(Describe(copy.get()), Describe(built.get()));
+
+    const struct {
+        const wchar_t* layout;
+        bool copied;
+        bool withShell;
+    } cases[] = {
+        {L"<HorizontalLayout><Button name=\"b\" /></HorizontalLayout>", false, false},
+        {L"<HorizontalLayout><Button name=\"b\" /></HorizontalLayout>", true, true},
+        {L"<HorizontalLayout><VerticalLayout vscrollbar=\"true\" /></HorizontalLayout>", false,
+         true},
+    };
+    auto copyButton = [](const CControlUI& c) -> CControlUI* {
+        const auto* b = dynamic_cast<const CButtonUI*>(&c);
+        return b ? new CButtonUI(*b) : nullptr;
+    };
+    for (const auto& c : cases) {
+        CDialogBuilder b;
+        std::unique_ptr<CControlUI> tree(b.Create(c.layout));
+        ASSERT_NE(tree, nullptr);
+        std::unique_ptr<CControlUI> copied(
+            CContainerUI::CopyTree(*tree, c.withShell ? +copyButton : nullptr));
+        EXPECT_EQ(copied != nullptr, c.copied) << QString::fromWCharArray(c.layout).toStdString();
+    }
 }
 
 // The tree of a window has one root. Controls after it, written or included, would

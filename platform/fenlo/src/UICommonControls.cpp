@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "fenlo/UIRender.h"
 #include "internal.h"
@@ -85,7 +86,7 @@ void CLabelUI::DoEvent(TEventUI& event) {
 }
 
 void CLabelUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"align") {
         std::wstring s(v ? v : L"");
         if (s.find(L"left") != std::wstring::npos) {
@@ -352,7 +353,7 @@ SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CButtonUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"normalimage")
         SetNormalImage(v);
     else if (name == L"hotimage")
@@ -513,7 +514,7 @@ SIZE COptionUI::EstimateSize(SIZE s) {
     return CButtonUI::EstimateSize(s);
 }
 void COptionUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"group")
         SetGroup(v);
     else if (name == L"selected")
@@ -659,7 +660,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
     CControlUI::DoEvent(event);
 }
 void CScrollBarUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"linesize")
         SetLineSize(ParseInt(v));
     else if (name == L"range")

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "fenlo/UICommonControls.h"
@@ -60,7 +62,8 @@ struct LineInView {
 template <typename FloatPos>
 int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int start, Axis axis,
                int childPadding, FloatPos floatPos, bool inViewOnly = false,
-               LineInView* inView = nullptr, size_t end = SIZE_MAX) {
+               LineInView* inView = nullptr, size_t end = SIZE_MAX,
+               bool inViewOnlyOnOverflow = false) {
     const SIZE avail{rc.right - rc.left, rc.bottom - rc.top};
     end = std::min(end, items.size());
     // Each item's size, asked once: the second pass places the items with it.
@@ -89,6 +92,9 @@ int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int
     }
     if (visible > 1) fixed += (visible - 1) * childPadding;
     if (inView) inView->adjustable = adjustable;
+    // Items of their own lengths that overflow show the hidden bar, and the line is laid
+    // out again at once with it: only the items in view need their inside now.
+    if (inViewOnlyOnOverflow && adjustable == 0 && fixed > axis.Along(avail)) inViewOnly = true;
     const int share = adjustable > 0 ? std::max(0, (axis.Along(avail) - fixed) / adjustable) : 0;
     const int leftover = axis.Along(avail) - fixed - share * adjustable;
     int remaining = adjustable;
@@ -140,6 +146,59 @@ int LayOutLine(const std::vector<CControlUI*>& items, size_t first, RECT rc, int
     return pos - start;
 }
 }  // namespace
+
+namespace {
+
+// A copy of exactly this class, or null: a copy as a base class would lose what a
+// derived class adds.
+template <typename T>
+CControlUI* CopyOf(const CControlUI& source) {
+    return typeid(source) == typeid(T) ? new T(static_cast<const T&>(source)) : nullptr;
+}
+
+}  // namespace
+
+CControlUI* CContainerUI::CopyTree(const CControlUI& source, ShellCopier copyShell) {
+    if (source.m_pManager) return nullptr;
+    CControlUI* copy = CopyOf<CControlUI>(source);
+    if (!copy) copy = CopyOf<CLabelUI>(source);
+    if (!copy) copy = CopyOf<CContainerUI>(source);
+    if (!copy) copy = CopyOf<CVerticalLayoutUI>(source);
+    if (!copy) copy = CopyOf<CHorizontalLayoutUI>(source);
+    if (!copy && copyShell) copy = copyShell(source);
+    if (!copy) return nullptr;
+    copy->m_pParent = nullptr;
+    auto* into = dynamic_cast<CContainerUI*>(copy);
+    if (into) {
+        // The copy shares the source's items and bars until it is given its own; it
+        // starts as a container the layout has just made.
+        into->m_items.clear();
+        into->m_pVerticalScrollBar = nullptr;
+        into->m_pHorizontalScrollBar = nullptr;
+        into->m_iChangedEnd = 0;
+        into->m_iItemsInPlace = 0;
+        into->m_bInViewKnown = false;
+    }
+    const auto* from = dynamic_cast<const CContainerUI*>(&source);
+    if (!from || !into) {
+        if (!from && !into) return copy;
+        delete copy;
+        return nullptr;
+    }
+    if (from->m_pVerticalScrollBar || from->m_pHorizontalScrollBar) {
+        delete copy;
+        return nullptr;
+    }
+    for (const CControlUI* item : from->m_items) {
+        CControlUI* child = CopyTree(*item, copyShell);
+        if (!child || !into->Add(child)) {
+            delete child;
+            delete copy;
+            return nullptr;
+        }
+    }
+    return copy;
+}
 
 CContainerUI::CContainerUI() = default;
 
@@ -432,7 +491,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CContainerUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"inset")
         SetInset(ParseRect(v));
     else if (name == L"mousechild")
@@ -571,12 +630,13 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
     // a row out of view takes its place alone and lays its inside out when it comes
     // into view (scrolling lays the list out again). Painting and pointing look at the
     // rows in view only.
-    const bool layOutInViewOnly =
-        m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() && GetInterface(L"List");
+    const bool isList = m_pVerticalScrollBar && GetInterface(L"List");
+    const bool layOutInViewOnly = isList && m_pVerticalScrollBar->IsVisible();
     auto layOut = [&](size_t first, int start, LineInView& inView, size_t end = SIZE_MAX) {
         return LayOutLine(
             m_items, first, rc, start, Axis{true}, m_iChildPadding,
-            [this](int i) { SetFloatPos(i); }, layOutInViewOnly, &inView, end);
+            [this](int i) { SetFloatPos(i); }, layOutInViewOnly, &inView, end,
+            isList && !layOutInViewOnly);
     };
     LineInView inView;
     int needed = 0;
@@ -705,7 +765,7 @@ void CTileLayoutUI::SetColumns(int n) {
     }
 }
 void CTileLayoutUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"itemsize")
         SetItemSize(ParseSize(v));
     else if (name == L"columns")

@@ -1,5 +1,7 @@
 #include "fenlo/UIControl.h"
 
+#include <string_view>
+
 #include "fenlo/UIRender.h"
 #include "internal.h"
 
@@ -336,7 +338,7 @@ void CControlUI::DoEvent(TEventUI& event) {
 }
 
 void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    std::wstring n(pstrName ? pstrName : L"");
+    const std::wstring_view n(pstrName ? pstrName : L"");
     if (n == L"pos") {
         RECT r = ParseRect(pstrValue);
         SIZE xy = {r.left, r.top};

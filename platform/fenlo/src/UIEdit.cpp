@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -275,7 +276,7 @@ void CEditUI::Paste() {
 }
 
 void CEditUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"readonly")
         SetReadOnly(ParseBool(v));
     else if (name == L"numberonly")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "fenlo/UIRender.h"
 #include "internal.h"
@@ -238,7 +239,7 @@ void CListUI::DoEvent(TEventUI& event) {
     CVerticalLayoutUI::DoEvent(event);
 }
 void CListUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"itemshowhtml")
         SetItemShowHtml(ParseBool(v));
     else if (name == L"itemtextcolor")
@@ -536,7 +537,7 @@ void CComboUI::DoEvent(TEventUI& event) {
     CControlUI::DoEvent(event);
 }
 void CComboUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"textpadding")
         m_rcTextPadding = ParseRect(v);
     else if (name == L"normalimage")

@@ -1,5 +1,6 @@
 // The progress bar and the slider built on it: a range, a value and how each is drawn.
 #include <algorithm>
+#include <string_view>
 
 #include "fenlo/UICommonControls.h"
 #include "fenlo/UIRender.h"
@@ -56,7 +57,7 @@ void CProgressUI::SetForeImage(LPCTSTR s) {
     Invalidate();
 }
 void CProgressUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"foreimage")
         SetForeImage(v);
     else if (name == L"forecolor")
@@ -181,7 +182,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
     CProgressUI::DoEvent(event);
 }
 void CSliderUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"thumbimage")
         SetThumbImage(v);
     else if (name == L"thumbsize")

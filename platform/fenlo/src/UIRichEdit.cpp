@@ -16,6 +16,7 @@
 #include <QTextImageFormat>
 
 #include <algorithm>
+#include <string_view>
 
 #include "fenlo/UIManager.h"
 #include "fenlo/UIRender.h"
@@ -436,7 +437,7 @@ void CRichEditUI::DoEvent(TEventUI& event) {
 }
 
 void CRichEditUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"readonly")
         SetReadOnly(ParseBool(v));
     else if (name == L"wanttab")

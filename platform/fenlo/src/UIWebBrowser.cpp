@@ -25,6 +25,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "BandedScrollBar.h"
@@ -781,7 +782,7 @@ void CWebBrowserUI::DoEvent(TEventUI& event) {
 }
 
 void CWebBrowserUI::SetAttribute(LPCTSTR n, LPCTSTR v) {
-    std::wstring name(n ? n : L"");
+    const std::wstring_view name(n ? n : L"");
     if (name == L"homepage")
         SetHomePage(v);
     else if (name == L"autonavi")

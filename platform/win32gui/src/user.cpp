@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegion>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
@@ -17,6 +18,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -349,11 +351,15 @@ QImage GrabWindowImage(HWND hwnd) {
     if (pic != g_layered.end()) return pic->second.convertToFormat(QImage::Format_ARGB32);
     QImage img = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     // What lies outside the widget's mask is not on screen.
-    QRegion r = w->mask();
+    // Cleared as whole rectangles: a pixel-by-pixel test cost a large window's grab
+    // more than its paint.
+    const QRegion r = w->mask();
     if (!r.isEmpty()) {
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (!r.contains(QPoint(x, y))) img.setPixel(x, y, 0);
+        const QRegion outside = QRegion(img.rect()).subtracted(r);
+        for (const QRect& part : outside)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)) + part.left(), part.width(),
+                            QRgb{0});
     }
     return img;
 }

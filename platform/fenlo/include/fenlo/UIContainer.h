@@ -40,6 +40,14 @@ public:
     void Sort(PFNCOMPAREITEM compare, UINT_PTR data = 0);
     int GetItemIndexByTag(UINT_PTR tag) const;
 
+    // Copies any other class than the library's plain controls, without its items.
+    using ShellCopier = CControlUI* (*)(const CControlUI& source);
+    // A copy of a tree no window or list holds yet (as a layout builds it), made as the
+    // layout would build it again, at a fraction of the cost: the library's plain
+    // controls, labels and layouts, and what copyShell (may be null) copies. Null when
+    // some control is of a class neither copies, or has a scroll bar.
+    static CControlUI* CopyTree(const CControlUI& source, ShellCopier copyShell = nullptr);
+
     void DoEvent(TEventUI& event) override;
     void SetVisible(bool bVisible = true) override;
     void SetInternVisible(bool bVisible = true) override;
