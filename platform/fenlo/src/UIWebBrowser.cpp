@@ -350,9 +350,13 @@ void CWebBrowserUI::Impl::DropOldLines() {
     // The line that becomes the first keeps its own look.
     const QTextBlockFormat blockFormat = to.blockFormat();
     const QTextCharFormat charFormat = to.charFormat();
+    // One edit: the layout hears of the removal and the first line's look once, not
+    // three times over the kept lines.
+    c.beginEditBlock();
     c.removeSelectedText();
     c.setBlockFormat(blockFormat);
     c.setBlockCharFormat(charFormat);
+    c.endEditBlock();
 }
 
 void CWebBrowserUI::Impl::FetchImages(CWebBrowserUI* self) {
@@ -551,6 +555,9 @@ void CWebBrowserUI::WriteBlock(LPCTSTR html, int) {
     bool atBottom = !m_impl->view && m_impl->scrollY >= m_impl->MaxScroll(m_rcItem) - 2;
     QTextDocument& doc = m_impl->doc;
     QTextCursor c(&doc);
+    // Opened before the cursor moves: outside an edit the move also works out the
+    // cursor's place on screen, which nothing here uses.
+    c.beginEditBlock();
     c.movePosition(QTextCursor::End);
     // Each block starts a paragraph of its own: inserting into the last block would
     // lay the whole growing block out again on every line.
@@ -561,7 +568,6 @@ void CWebBrowserUI::WriteBlock(LPCTSTR html, int) {
         scratch.setDefaultStyleSheet(doc.defaultStyleSheet());
     if (scratch.defaultFont() != doc.defaultFont()) scratch.setDefaultFont(doc.defaultFont());
     const QString text = LiftBlockBackgrounds(Q(html), LocalPath);
-    c.beginEditBlock();
     if (!empty) c.insertBlock();
     if (!AppendFlat(c, text, scratch)) c.insertHtml(text);
     c.endEditBlock();
