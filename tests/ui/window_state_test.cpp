@@ -214,6 +214,9 @@ TEST_F(WindowStateTest, RealDisplayRefusedRestoreLeavesTheMaximisedPlace) {
         << ", the widget " << w->geometry().width() << " x " << w->geometry().height();
     EXPECT_EQ(rd::ScreenGeometry(x), maximised);
     EXPECT_TRUE(IsZoomed(h));
+    // Still maximised for Qt too: the manager's restore after all that reaches the record.
+    wm.ReportMaximised(x, false);
+    EXPECT_TRUE(Pump([&] { return !IsZoomed(h); })) << "the restore went unheard";
 }
 
 }  // namespace

@@ -454,14 +454,17 @@ void HostWidget::FollowWindowState() {
 }
 
 void HostWidget::TakeScreenPlace(const QRect& r) {
-    const Qt::WindowStates s = windowState();
+    const Qt::WindowStates before = windowState();
     SetGeometryFromRecord(r);
     // A new geometry drops Qt's maximised state without a word, though the window manager
     // keeps the window maximised: put back, a later restore by it is heard as a change.
-    if (windowState() == s) return;
+    const Qt::WindowStates lost =
+        before & ~windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (!lost) return;
     const bool applying = applyingState_;
     applyingState_ = true;
-    setWindowState(s);
+    // Without the active bit, which would ask for an activation nobody wanted.
+    setWindowState((windowState() | lost) & ~Qt::WindowActive);
     applyingState_ = applying;
 }
 
