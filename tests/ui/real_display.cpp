@@ -215,6 +215,19 @@ bool PlaceAgreed(HWND hwnd) {
     return reply && QPoint(reply->dst_x, reply->dst_y) == w->window()->mapToGlobal(QPoint(0, 0));
 }
 
+QRect ScreenGeometry(unsigned xwindow) {
+    xcb_connection_t* c = Connection();
+    if (!c || !xwindow) return QRect();
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xwindow), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+        xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xwindow, RootWindow(), 0, 0), nullptr),
+        &std::free);
+    if (!size || !at) return QRect();
+    return QRect(at->dst_x, at->dst_y, size->width, size->height);
+}
+
 unsigned TopFrameOf(unsigned xwindow) {
     const unsigned root = RootWindow();
     for (int depth = 0; xwindow && depth < 16; ++depth) {
@@ -447,6 +460,52 @@ void RecordingWindowManager::Serve() {
         }
     }
     xcb_flush(c_);
+}
+
+void RecordingWindowManager::ReportMaximised(unsigned xwindow, bool maximised) {
+    if (!c_) return;
+    const xcb_atom_t states[] = {Atom(c_, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                 Atom(c_, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, xwindow, Atom(c_, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, maximised ? 2 : 0, states);
+    xcb_flush(c_);
+}
+
+int RecordingWindowManager::Refuse() {
+    if (!c_) return 0;
+    int refused = 0;
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(raw, &std::free);
+        const int type = e->response_type & 0x7F;
+        if (type == XCB_MAP_REQUEST) {
+            xcb_map_window(c_, reinterpret_cast<xcb_map_request_event_t*>(raw)->window);
+            continue;
+        }
+        if (type != XCB_CONFIGURE_REQUEST) continue;
+        const xcb_window_t window = reinterpret_cast<xcb_configure_request_event_t*>(raw)->window;
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
+            xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr), &std::free);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+            xcb_translate_coordinates_reply(
+                c_, xcb_translate_coordinates(c_, window, screen->root, 0, 0), nullptr),
+            &std::free);
+        if (!size || !at) continue;
+        // The synthetic notice a window manager owes a request it does not carry out.
+        xcb_configure_notify_event_t n{};
+        n.response_type = XCB_CONFIGURE_NOTIFY;
+        n.event = window;
+        n.window = window;
+        n.x = at->dst_x;
+        n.y = at->dst_y;
+        n.width = size->width;
+        n.height = size->height;
+        xcb_send_event(c_, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&n));
+        ++refused;
+    }
+    xcb_flush(c_);
+    return refused;
 }
 
 int RecordingWindowManager::Restacks(unsigned xwindow) const {

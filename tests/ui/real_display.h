@@ -55,6 +55,8 @@ unsigned XWindowOf(HWND hwnd);
 // Whether the X server has the window where the program believes it is (a move the
 // program asked for may not have reached the server yet).
 bool PlaceAgreed(HWND hwnd);
+// Where the X server has an X window on the screen (root coordinates); empty when unknown.
+QRect ScreenGeometry(unsigned xwindow);
 // The child of the root that holds an X window (the window manager's frame, or the
 // window itself on a bare server).
 unsigned TopFrameOf(unsigned xwindow);
@@ -111,6 +113,13 @@ public:
     // Whether a move of the window to left edge x was asked: what the program asked
     // before that move has been served too.
     bool MovedTo(unsigned xwindow, int x) const;
+    // Sets the window's _NET_WM_STATE to maximised or to no state, as a window manager
+    // reports a state it has given.
+    void ReportMaximised(unsigned xwindow, bool maximised);
+    // Maps what asks to be mapped but keeps every window where it is: each move or
+    // resize asked so far is answered with the unchanged place, as a window manager
+    // answers one it refuses. The number of those refused.
+    int Refuse();
 
 private:
     bool named_;

@@ -167,4 +167,56 @@ TEST_F(WindowStateTest, RealDisplayWindowManagerActionsReachTheRecord) {
     EXPECT_EQ(rc.bottom - rc.top, 300);
 }
 
+// A window manager's late reports in a bad order: the maximised window is reported
+// restored, so the window asks for its restored size, and maximised again before that
+// request reaches the manager, which keeps the window maximised. The record and the
+// widget end where the window really is, not at the size asked for.
+TEST_F(WindowStateTest, RealDisplayRefusedRestoreLeavesTheMaximisedPlace) {
+    if (!rd::Wanted()) GTEST_SKIP() << "set MIVORA_REAL_DISPLAY=1 under an X server";
+    rd::RecordingWindowManager wm(true);
+    std::string why;
+    ASSERT_TRUE(wm.Start(&why)) << why;
+    SizeProbe wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, L"state", WS_POPUP, 0, 0, 0, 0, 0));
+    const HWND h = wnd.GetHWND();
+    SetWindowPos(h, nullptr, 50, 60, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(h, SW_SHOW);
+    ASSERT_TRUE(Pump([&] {
+        wm.Serve();
+        return rd::OnScreen(h) && rd::PlaceAgreed(h);
+    }));
+    const unsigned x = rd::XWindowOf(h);
+    auto record = [h] {
+        RECT rc{};
+        GetWindowRect(h, &rc);
+        return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    };
+    ShowWindow(h, SW_MAXIMIZE);
+    const QRect maximised = record();
+    ASSERT_NE(maximised.size(), QSize(400, 300));
+    wm.ReportMaximised(x, true);
+    ASSERT_TRUE(Pump([&] {
+        wm.Serve();
+        return rd::ScreenGeometry(x) == maximised && IsZoomed(h);
+    }));
+    wm.ReportMaximised(x, false);
+    ASSERT_TRUE(Pump([&] { return !IsZoomed(h); }));
+    wm.ReportMaximised(x, true);
+    ASSERT_TRUE(Pump([&] { return IsZoomed(h) != FALSE; }));
+    int refused = 0;
+    QWidget* w = winplat::WidgetOf(h);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Pump([&] {
+        refused += wm.Refuse();
+        return refused > 0 && record() == maximised && w->geometry() == maximised;
+    })) << "refused "
+        << refused << "; the record has " << record().width() << " x " << record().height()
+        << ", the widget " << w->geometry().width() << " x " << w->geometry().height();
+    EXPECT_EQ(rd::ScreenGeometry(x), maximised);
+    EXPECT_TRUE(IsZoomed(h));
+    // Still maximised for Qt too: the manager's restore after all that reaches the record.
+    wm.ReportMaximised(x, false);
+    EXPECT_TRUE(Pump([&] { return !IsZoomed(h); })) << "the restore went unheard";
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "input_state.h"
 #include "win32gui/qt_bridge.h"
+#include "x11_desktop.h"
 
 namespace winplat {
 
@@ -438,11 +439,33 @@ void HostWidget::FollowWindowState() {
         return;
     }
     // Maximised, it is where the window manager put it (its move and resize may come
-    // before the state or after it).
-    const QRect g = geometry();
+    // before the state or after it). Where the X server tells, its place is taken from
+    // there: Qt's may still be a restore asked on an earlier late report, which the
+    // manager keeps a maximised window from and may answer with no resize at all.
+    QRect g = geometry();
+    QRect real;
+    if (ScreenGeometry(this, &real) && real.isValid() && real != g) {
+        TakeScreenPlace(real);
+        g = real;
+    }
     if (record != g)
         SetWindowPos(hwnd_, nullptr, g.x(), g.y(), g.width(), g.height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void HostWidget::TakeScreenPlace(const QRect& r) {
+    const Qt::WindowStates before = windowState();
+    SetGeometryFromRecord(r);
+    // A new geometry drops Qt's maximised state without a word, though the window manager
+    // keeps the window maximised: put back, a later restore by it is heard as a change.
+    const Qt::WindowStates lost =
+        before & ~windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (!lost) return;
+    const bool applying = applyingState_;
+    applyingState_ = true;
+    // Without the active bit, which would ask for an activation nobody wanted.
+    setWindowState((windowState() | lost) & ~Qt::WindowActive);
+    applyingState_ = applying;
 }
 
 void HostWidget::changeEvent(QEvent* e) {

@@ -55,6 +55,8 @@ private:
     // The window's state changed on screen (the window manager, a task bar): the
     // record's minimised and maximised bits follow, with the WM_SIZE that tells it.
     void FollowWindowState();
+    // The widget takes the place the window has on the screen, keeping its state.
+    void TakeScreenPlace(const QRect& r);
 
     HWND hwnd_;
     QImage layered_;

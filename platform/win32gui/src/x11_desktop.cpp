@@ -119,6 +119,30 @@ bool WindowManagerRuns() {
     return check != 0 && CheckWindowOf(c, check) == check;
 }
 
+bool ScreenGeometry(QWidget* w, QRect* out) {
+    xcb_connection_t* c = Connection();
+    QWindow* window = w ? w->windowHandle() : nullptr;
+    // Qt's coordinates are the X server's only at a device pixel ratio of one.
+    if (!c || !window || !window->handle() || window->devicePixelRatio() != 1.0) return false;
+    const xcb_window_t xw = static_cast<xcb_window_t>(window->winId());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return false;
+    const auto sizeCookie = xcb_get_geometry(c, xw);
+    const auto atCookie = xcb_translate_coordinates(c, xw, screen->root, 0, 0);
+    // Errors (a window already gone) are taken here, not left for Qt to report.
+    xcb_generic_error_t* sizeError = nullptr;
+    xcb_generic_error_t* atError = nullptr;
+    Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(c, sizeCookie, &sizeError),
+                                         &std::free);
+    Reply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c, atCookie, &atError), &std::free);
+    std::free(sizeError);
+    std::free(atError);
+    if (!size || !at) return false;
+    *out = QRect(at->dst_x, at->dst_y, size->width, size->height);
+    return true;
+}
+
 void InstallDesktopHints() {
     static DesktopHints* filter = nullptr;
     if (filter || !qApp) return;
