@@ -44,6 +44,10 @@ if [ -z "$number" ]; then
 fi
 
 export DISPLAY=":$number" QT_QPA_PLATFORM=xcb MIVORA_REAL_DISPLAY=1
+# Without a session bus, Qt's accessibility bridge has libdbus fork to autolaunch one;
+# a fork of a threaded sanitizer build can hang in the child, and the test with it.
+# An address that does not exist fails at once instead.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=$work/no-session-bus}"
 # The sanitizer build: what the X platform's outside libraries keep is not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/on-xvfb.lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # In the background, so a TERM from CTest's timeout stops the test and the display.
