@@ -21,6 +21,7 @@
 
 #include "Answers.h"
 #include "BenchSizes.h"
+#include "LobbyStandIn.h"
 #include "ServerSet.h"
 #include "app/EntryWindows.h"
 #include "fenlo/UIlib.h"
@@ -91,17 +92,7 @@ struct World {
     int marker = 0;
 
     World() {
-        CCommKernel* k = CCommKernel::GetInstance();
-        if (!k->m_pData || !k->m_pData->m_pUserManager) {
-            k->init(nullptr);
-            k->m_pData->init();
-        }
-        CCommKernelData* d = k->m_pData;
-        d->m_LocalUser = CUserObj();
-        d->m_LocalUser.userId = kMe;
-        d->m_LocalUser.alias = "me";
-        d->m_LocalUser.levels[0] = 5;
-        d->m_pUserManager->AddUser(&d->m_LocalUser);
+        CCommKernelData* d = lobbystandin::LogOn(kMe);
         // The source tree stands for the program folder: its skin has the banners' pictures
         // and no effect player.
         std::wstring folder = MIVORA_SOURCE_DIR;
@@ -110,22 +101,9 @@ struct World {
         std::wmemset(d->m_szAppPath, 0, kModulePathChars);
         folder.copy(d->m_szAppPath, kModulePathChars - 1);
         d->m_PropsTaskMgr.SetAppPath(d->m_szAppPath);
-        std::memset(d->m_pLobbySvrTable, 0, sizeof(tag_ServerAddr) * kServerTableSize);
-        std::strcpy(d->m_pLobbySvrTable[0].szHost, "127.0.0.1");
-        InstallProgramWiring();
-        CreateLobbyWindow(L"lobby");
-        lobby = CWndLobby::Current();
+        lobby = lobbystandin::Open();
     }
-    ~World() {
-        if (lobby) {
-            lobby->LeaveCurrentRoom();
-            ::DestroyWindow(lobby->GetHWND());
-            CCommKernel::GetInstance()->m_pWndTable[1] = nullptr;
-        }
-        winplat::PumpMessagesUntil([] { return false; }, 200);
-        Data()->m_pUserManager->ClearData();
-        Data()->m_pUserManager->AddUser(&Data()->m_LocalUser);
-    }
+    ~World() { lobbystandin::Close(lobby, 200); }
 
     bool Enter(const std::vector<answers::UserEntry>& members) {
         const std::wstring gate =

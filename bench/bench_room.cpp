@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchSizes.h"
+#include "LobbyStandIn.h"
 #include "Answers.h"
 #include "ServerSet.h"
 #include "app/EntryWindows.h"
@@ -74,35 +75,10 @@ struct World {
     int members = 0;
 
     explicit World(int memberCount) : members(memberCount) {
-        CCommKernel* k = CCommKernel::GetInstance();
-        if (!k->m_pData || !k->m_pData->m_pUserManager) {
-            k->init(nullptr);
-            k->m_pData->init();
-        }
-        CCommKernelData* d = k->m_pData;
-        d->m_LocalUser = CUserObj();
-        d->m_LocalUser.userId = kMe;
-        d->m_LocalUser.alias = "me";
-        d->m_LocalUser.levels[0] = 5;
-        d->m_pUserManager->AddUser(&d->m_LocalUser);
-        // The stand-ins' host is the configured lobby server, as a session's table holds
-        // it: the lobby joins rooms on trusted gates only.
-        std::memset(d->m_pLobbySvrTable, 0, sizeof(tag_ServerAddr) * kServerTableSize);
-        std::strcpy(d->m_pLobbySvrTable[0].szHost, "127.0.0.1");
-        InstallProgramWiring();
-        CreateLobbyWindow(L"lobby");
-        lobby = CWndLobby::Current();
+        lobbystandin::LogOn(kMe);
+        lobby = lobbystandin::Open();
     }
-    ~World() {
-        if (lobby) {
-            lobby->LeaveCurrentRoom();
-            ::DestroyWindow(lobby->GetHWND());
-            CCommKernel::GetInstance()->m_pWndTable[1] = nullptr;
-        }
-        winplat::PumpMessagesUntil([] { return false; }, 50);
-        Data()->m_pUserManager->ClearData();
-        Data()->m_pUserManager->AddUser(&Data()->m_LocalUser);
-    }
+    ~World() { lobbystandin::Close(lobby, 50); }
 
     // Join answer and member list through the kernel and the lobby, up to the room
     // window with its four lists filled and painted.
